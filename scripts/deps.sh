@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, from Debian's packages.
+set -euo pipefail
+packages=(
+  cmake g++ clang libclang-rt-dev make pkg-config  # build; clang for libFuzzer
+  libgtest-dev libgmock-dev                         # unit tests
+  libsdl2-dev                                       # speaker sound output
+  lrzsz socat tmux sox                              # real peers and e2e tests
+  libvterm-dev                                      # reference for the ANSI benchmark
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi

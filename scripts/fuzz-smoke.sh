@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every built fuzz target for a few seconds, starting from its seeds.
+set -euo pipefail
+build=${1:-build/test}
+seconds=${FUZZ_SECONDS:-5}
+status=0
+for src in fuzz/*.cpp; do
+  [ -e "$src" ] || continue
+  name=$(basename "$src" .cpp)
+  seeds=fuzz/seeds/$name
+  corpus=$(mktemp -d)
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  echo "fuzz: $name (${seconds}s)"
+  if ! "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
+      >"$corpus.log" 2>&1; then
+    tail -40 "$corpus.log"
+    status=1
+  fi
+  rm -rf "$corpus" "$corpus.log"
+done
+exit $status

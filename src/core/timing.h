@@ -1,0 +1,10 @@
+// Shared timing: a millisecond delay and the BIOS tick counter.
+#pragma once
+#include <cstdint>
+
+// Waits n milliseconds (0..65535). Received bytes and keys keep arriving
+// through the interrupts while it waits.
+void delay_ms(uint16_t n);
+
+// The BIOS tick counter at 0040:006C (about 18.2 per second).
+uint32_t tick_count();

@@ -1,0 +1,24 @@
+// The parts of the CPU the program relies on: the interrupt flag and the
+// interrupt vector table. Handlers are plain functions; an interrupt runs
+// its handler with the flag cleared and restores it afterwards (IRET).
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+using InterruptHandler = void (*)();
+
+// cli / sti. Enabling takes pending hardware interrupts at once, as the
+// real CPU does after STI.
+void disable_interrupts();
+void enable_interrupts();
+bool interrupts_enabled();
+
+InterruptHandler get_vector(uint8_t vector);
+void set_vector(uint8_t vector, InterruptHandler handler);
+
+// Calls a handler the way `int n` or a chained `pushf; call far` does:
+// interrupt flag cleared for the call, restored after it.
+void call_interrupt(InterruptHandler handler);
+
+}  // namespace pc

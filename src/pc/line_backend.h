@@ -1,0 +1,45 @@
+// The wire side of an emulated UART: a serial device, a built-in modem, a
+// TCP connection, a pty, a child process... One narrow interface; the UART
+// model pulls received bytes and pushes bytes to send at service points.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+struct LineFormat {
+  uint32_t baud = 1200;  // from the divisor: 115200 / divisor
+  uint8_t data_bits = 8;  // 5..8
+  uint8_t parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  uint8_t stop_bits = 1;  // 1..2
+};
+
+struct ModemInputs {
+  bool dcd = false;
+  bool cts = false;
+  bool dsr = false;
+  bool ri = false;
+};
+
+class LineBackend {
+ public:
+  virtual ~LineBackend() = default;
+
+  // Received bytes that are already there; never blocks. Returns the count.
+  virtual size_t read(uint8_t* buffer, size_t max) = 0;
+  // Bytes the backend can accept now without blocking.
+  virtual size_t write_room() = 0;
+  // Queues up to `count` bytes for sending; returns how many were taken.
+  virtual size_t write(const uint8_t* bytes, size_t count) = 0;
+
+  virtual ModemInputs modem_inputs() = 0;
+  virtual void set_modem_outputs(bool dtr, bool rts) = 0;
+  virtual void set_format(const LineFormat& format) = 0;
+  virtual void set_break(bool on) = 0;
+
+  // One line for messages: "telnet:bbs.example.org:23", "/dev/ttyUSB0"...
+  virtual std::string describe() const = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,32 @@
+// Active line settings, applying the configuration, the ALT-P dialog and
+// the sender of configured texts.
+#pragma once
+#include <cstdint>
+
+struct LineSettings {
+  uint8_t port;
+  uint16_t speed;
+  uint8_t parity;
+  uint8_t data_bits;
+  uint8_t stop_bits;
+  uint8_t modem_type;
+  uint8_t v23_active;
+};
+
+extern LineSettings line_settings;
+extern char password_text[41];
+extern const uint16_t speed_table[9];
+
+// Applies the ConfigBlock to the session; opens the line port. On a port
+// that cannot be opened it reports and ends the program with status 1.
+void apply_configuration();
+
+// Reopens the line port with line_settings.
+bool reopen_line_port();
+
+// ALT-P.
+void line_parameters_dialog();
+
+// Sends a configured text: '~' waits half a second, '^' + letter sends a
+// control code, "^&" inserts password_text.
+void send_command_string(const char* text);

@@ -1,0 +1,39 @@
+// Emulator dispatch, the TTY emulator, the screen sink, the download
+// auto-start detectors and 7-bit folding.
+#pragma once
+#include <cstdint>
+
+// TerminalMode: four flags, exactly one set.
+extern uint8_t mode_tty;
+extern uint8_t mode_ansi;
+extern uint8_t mode_videotex;
+extern uint8_t mode_qnx;
+void set_terminal_mode(uint8_t start_terminal);  // 0 TTY, 1 ANSI, 2 VIDEOTEX, 3 QNX
+
+extern uint8_t local_echo;
+extern uint8_t cr_adds_lf;
+extern uint8_t destructive_motion;
+extern uint8_t insert_mode;
+extern uint8_t doorway_mode;
+extern char* answer_back;  // 41 bytes, allocated at start-up
+
+struct AutoStartDetector {
+  const uint8_t* pattern;
+  uint8_t length;
+  uint8_t index;
+  uint8_t restart;
+  uint16_t disabled;
+  void (*action)();
+};
+extern AutoStartDetector zok_detector;
+extern AutoStartDetector zmodem_detector;
+void detector_feed(AutoStartDetector& detector, uint8_t byte);
+
+void terminal_step();
+void tty_step();
+void screen_sink(uint8_t byte);
+void aux_echo(uint8_t byte);
+void aux_relay();
+void fold_to_ascii(uint8_t& byte);
+void show_doorway_on();
+void show_doorway_off();
