@@ -17,7 +17,7 @@ struct ScreenState {
   uint8_t scroll_top = 0;
   uint8_t wrap_mode = 1;
   uint8_t palette_changed = 0;
-  uint8_t tab_stops[19] = {0,  8,  16, 24, 32, 40, 48, 56, 64, 72,
+  uint8_t tab_stops[19] = {0,  8,  16, 24,  32,  40,  48,  56,  64, 72,
                            80, 88, 96, 104, 112, 120, 128, 136, 144};
   uint8_t big_font = 0;
   uint8_t* video_memory = nullptr;
@@ -32,9 +32,26 @@ struct ScreenState {
   uint8_t* saved_screen = nullptr;
   uint8_t saved_cursor_col = 0;
   uint8_t saved_cursor_row = 0;
+  // Size of the held image: the row mode may change before it is put back.
+  uint16_t saved_screen_bytes = 0;
 };
 
 extern ScreenState screen_state;
+
+// Attributes of the program's own screens.
+constexpr uint8_t kAttrHighlight = 0x70;
+constexpr uint8_t kAttrDialog = 0x17;
+constexpr uint8_t kAttrDialogBright = 0x1F;
+constexpr uint8_t kAttrSaving = 0x4E;
+constexpr uint8_t kAttrShadow = 0x08;
+constexpr uint8_t kAttrPlain = 0x07;
+
+// paint_frame flags: frame style in bits 0-2, shadow in bit 7 (always with
+// bit 4 set by the program).
+constexpr uint8_t kFrameStyleMask = 0x07;
+constexpr uint8_t kFrameShadow = 0x80;
+constexpr uint8_t kFrameBoxFlags = 0x93;
+constexpr uint8_t kFramePlainFlags = 0x03;
 
 // Display and modes
 void detect_video();
@@ -60,6 +77,10 @@ void paint_frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8
                  uint8_t attr, uint8_t flags);
 void save_screen();
 void restore_screen();
+// A pop-up window: save_screen, then draw_box; close_window puts the screen
+// back.
+void open_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
+void close_window();
 void restore_row(const uint8_t* image, uint8_t row);
 void restore_column(const uint8_t* image, uint8_t col);
 

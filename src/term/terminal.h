@@ -14,6 +14,7 @@ extern uint8_t local_echo;
 extern uint8_t cr_adds_lf;
 extern uint8_t destructive_motion;
 extern uint8_t insert_mode;
+extern uint8_t qnx_attr;  // QNX erase attribute, also the fill of scrolled rows
 extern uint8_t doorway_mode;
 extern char* answer_back;  // 41 bytes, allocated at start-up
 
