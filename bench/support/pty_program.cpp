@@ -1,0 +1,91 @@
+#include "support/pty_program.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace zoka_bench {
+
+std::string program_path() {
+  return std::string(ZOKA_BINARY_DIR) + "/zoka";
+}
+
+PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& environment,
+                       int cols, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(cols);
+  size.ws_row = static_cast<unsigned short>(rows);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    for (const auto& assignment : environment) putenv(strdup(assignment.c_str()));
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+PtyProgram::~PtyProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    drain_for(std::chrono::milliseconds(200));
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool PtyProgram::read_until(const std::string& marker, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  char buffer[65536];
+  while (true) {
+    if (window_.find(marker) != std::string::npos) {
+      window_.clear();
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) return false;
+    pollfd pfd{master_, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    total_output_ += static_cast<size_t>(n);
+    window_.append(buffer, static_cast<size_t>(n));
+    if (window_.size() > 2 * 65536) window_.erase(0, window_.size() - 65536);
+  }
+}
+
+void PtyProgram::drain_for(std::chrono::milliseconds duration) {
+  read_until(std::string("\x01\x02never\x03", 8), duration);
+}
+
+void PtyProgram::type(const std::string& bytes) {
+  ssize_t ignored = write(master_, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
+double PtyProgram::cpu_seconds() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name in parentheses; utime and stime are 14 and 15.
+  auto close_paren = content.rfind(')');
+  if (close_paren == std::string::npos) return 0;
+  std::istringstream fields(content.substr(close_paren + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace zoka_bench
