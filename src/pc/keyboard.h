@@ -1,10 +1,11 @@
-// Keyboard controller (port 60h scan code, 61h acknowledge, IRQ 1) and the
-// BIOS keyboard services (int 16h) with the shift flags at 0040:0017.
+// Keyboard controller (port 60h scan code, IRQ 1) and the BIOS keyboard
+// services (int 16h) with the shift flags at 0040:0017.
 // The host front-end turns terminal input into key events; each event is
 // delivered at a service point as IRQ 1 through vector 09h, whose default
 // handler (the BIOS) stores the (character, scan code) pair in the BIOS
 // buffer. A hook installed on vector 09h sees the scan code first.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -19,14 +20,24 @@ constexpr uint8_t kShiftNumLock = 0x20;
 constexpr uint8_t kShiftCapsLock = 0x40;
 constexpr uint8_t kShiftInsert = 0x80;
 
-// Host side: one key press. Queued (bounded); delivered at service points.
-void keyboard_event(uint8_t scan_code, uint8_t character, uint8_t shift_flags);
+// Host side: one key press. Queued (bounded: a key that finds the queue
+// full is dropped and reported false); delivered at service points. The
+// event's bits 0-3 (shift, Ctrl, Alt) replace those of 0040:0017 while it
+// is delivered; the lock bits 4-7 are kept, as the host cannot see them.
+constexpr size_t kKeyEventQueueSize = 256;
+bool keyboard_event(uint8_t scan_code, uint8_t character, uint8_t shift_flags);
+// Keys waiting in the host queue (not yet seen by the program).
+size_t pending_key_events();
+// Runs IRQ 1 for queued keys while interrupts are enabled, IRQ 1 is
+// unmasked and the BIOS buffer has room. A key whose shift state differs
+// from the one in force waits until the BIOS buffer is empty, so that a
+// program reading 0040:0017 with a key sees that key's modifiers.
 void deliver_key_events();
 
 // The BIOS int 9 handler (the vector's initial value).
 void bios_keyboard_interrupt();
 
-// int 16h
+// int 16h. The BIOS buffer holds 15 keys (16 slots, one kept free).
 bool bios_key_available();   // AH=01h; pumps the host when the buffer is empty
 uint16_t bios_read_key();    // AH=00h; waits; (scan << 8) | character
 uint8_t bios_shift_flags();  // AH=02h

@@ -1,0 +1,165 @@
+#include "pc/keyboard.h"
+
+#include "pc/bios_data.h"
+#include "pc/cpu.h"
+#include "pc/io_bus.h"
+#include "pc/machine.h"
+#include "pc/pic.h"
+
+namespace pc {
+namespace {
+
+// The BIOS keeps its buffer in the data area as a ring of words between
+// 0040:001E and 0040:003E, with head and tail offsets at 1Ah and 1Ch.
+constexpr uint16_t kBdaBufferHead = 0x1A;
+constexpr uint16_t kBdaBufferTail = 0x1C;
+constexpr uint16_t kBdaBufferStartPointer = 0x80;
+constexpr uint16_t kBdaBufferEndPointer = 0x82;
+constexpr uint16_t kBufferStart = 0x1E;
+constexpr uint16_t kBufferEnd = 0x3E;
+
+constexpr uint8_t kKeyboardVector = 0x09;
+constexpr uint8_t kIrq1MaskBit = 0x02;
+constexpr uint16_t kDataPort = 0x60;
+constexpr uint8_t kModifierBits = kShiftRight | kShiftLeft | kShiftCtrl | kShiftAlt;
+
+struct KeyEvent {
+  uint8_t scan_code;
+  uint8_t character;
+  uint8_t shift_flags;
+};
+
+class KeyboardController : public IoHandler {
+ public:
+  uint8_t io_read(uint16_t) override { return data; }
+  void io_write(uint16_t, uint8_t) override {}
+  uint8_t data = 0;
+};
+
+struct Keyboard {
+  KeyEvent queue[kKeyEventQueueSize];
+  size_t first = 0;
+  size_t count = 0;
+  KeyEvent current{};  // the key IRQ 1 is being run for
+  KeyboardController controller;
+  bool ready = false;
+  bool delivering = false;
+};
+
+Keyboard g_keyboard;
+
+uint16_t next_slot(uint16_t offset) {
+  offset = static_cast<uint16_t>(offset + 2);
+  return offset >= kBufferEnd ? kBufferStart : offset;
+}
+
+bool valid_slot(uint16_t offset) {
+  return offset >= kBufferStart && offset < kBufferEnd && (offset - kBufferStart) % 2 == 0;
+}
+
+void empty_buffer() {
+  bda_write16(kBdaBufferHead, kBufferStart);
+  bda_write16(kBdaBufferTail, kBufferStart);
+  bda_write16(kBdaBufferStartPointer, kBufferStart);
+  bda_write16(kBdaBufferEndPointer, kBufferEnd);
+}
+
+// Head or tail outside the ring (a cleared or scribbled data area) would
+// send the BIOS writing anywhere: the ring starts again empty instead.
+Keyboard& keyboard() {
+  if (!g_keyboard.ready) {
+    g_keyboard.ready = true;
+    io_map(kDataPort, 1, &g_keyboard.controller);
+    if (get_vector(kKeyboardVector) == nullptr)
+      set_vector(kKeyboardVector, bios_keyboard_interrupt);
+    empty_buffer();
+  }
+  if (!valid_slot(bda_read16(kBdaBufferHead)) || !valid_slot(bda_read16(kBdaBufferTail)))
+    empty_buffer();
+  return g_keyboard;
+}
+
+bool buffer_empty() {
+  return bda_read16(kBdaBufferHead) == bda_read16(kBdaBufferTail);
+}
+
+bool buffer_full() {
+  return next_slot(bda_read16(kBdaBufferTail)) == bda_read16(kBdaBufferHead);
+}
+
+bool irq1_deliverable() {
+  return interrupts_enabled() && (pic_mask() & kIrq1MaskBit) == 0;
+}
+
+}  // namespace
+
+bool keyboard_event(uint8_t scan_code, uint8_t character, uint8_t shift_flags) {
+  Keyboard& k = keyboard();
+  if (k.count == kKeyEventQueueSize) return false;
+  k.queue[(k.first + k.count) % kKeyEventQueueSize] = {scan_code, character, shift_flags};
+  ++k.count;
+  return true;
+}
+
+size_t pending_key_events() {
+  return keyboard().count;
+}
+
+void deliver_key_events() {
+  Keyboard& k = keyboard();
+  if (k.delivering) return;  // a handler that waits must not re-enter IRQ 1
+  k.delivering = true;
+  while (k.count > 0 && irq1_deliverable() && !buffer_full()) {
+    const KeyEvent event = k.queue[k.first];
+    const uint8_t flags = bda_read8(kBdaShiftFlags);
+    if (!buffer_empty() && ((flags ^ event.shift_flags) & kModifierBits) != 0) break;
+    k.first = (k.first + 1) % kKeyEventQueueSize;
+    --k.count;
+    bda_write8(kBdaShiftFlags, static_cast<uint8_t>((flags & ~kModifierBits) |
+                                                    (event.shift_flags & kModifierBits)));
+    k.current = event;
+    k.controller.data = event.scan_code;
+    InterruptHandler handler = get_vector(kKeyboardVector);
+    call_interrupt(handler != nullptr ? handler : bios_keyboard_interrupt);
+  }
+  k.delivering = false;
+}
+
+// A full buffer drops the key, as the BIOS does (it would beep).
+void bios_keyboard_interrupt() {
+  Keyboard& k = keyboard();
+  if (buffer_full()) return;
+  const uint16_t tail = bda_read16(kBdaBufferTail);
+  bda_write16(tail, static_cast<uint16_t>(k.current.scan_code << 8 | k.current.character));
+  bda_write16(kBdaBufferTail, next_slot(tail));
+}
+
+bool bios_key_available() {
+  keyboard();
+  if (buffer_empty()) {
+    service_point();
+    keyboard();
+  }
+  return !buffer_empty();
+}
+
+uint16_t bios_read_key() {
+  keyboard();
+  while (buffer_empty()) {
+    wait_for_event(kForever);
+    keyboard();
+  }
+  const uint16_t head = bda_read16(kBdaBufferHead);
+  const uint16_t key = bda_read16(head);
+  bda_write16(kBdaBufferHead, next_slot(head));
+  // Keys held back for their shift state can come in now.
+  if (g_keyboard.count > 0) deliver_key_events();
+  return key;
+}
+
+uint8_t bios_shift_flags() {
+  keyboard();
+  return bda_read8(kBdaShiftFlags);
+}
+
+}  // namespace pc
