@@ -2,14 +2,20 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kPathSize = 70;
+// Path buffers hold host paths: a Linux executable may sit far deeper than
+// the 67 characters a DOS path could reach, and a cut path would miss the
+// program image and the companion module.
+constexpr int kPathSize = 4096;
+constexpr int kAnswerBackSize = 41;
+constexpr int kDialCommandSize = 513;
+constexpr int kLogWriteBufferSize = 10000;
 
 extern char program_path[kPathSize];
 extern char program_dir[kPathSize];
 extern char companion_path[kPathSize];
 extern char shell_path[kPathSize];
-extern char dial_command_buffer[513];
-extern uint8_t* log_write_buffer;  // 10000 bytes
+extern char dial_command_buffer[kDialCommandSize];
+extern uint8_t* log_write_buffer;  // kLogWriteBufferSize bytes
 
 extern uint8_t aux_port;  // 1..4, 0 when none
 extern uint16_t aux_speed;

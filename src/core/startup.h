@@ -1,4 +1,7 @@
 // The program's entry point (what DOS would call main).
 #pragma once
 
+// Start-up, then the interactive session or the command-line send mode.
+// Returns the process exit status: 0, or the status of a fatal start-up
+// failure (1, 2, 255). The caller runs the DOS exit handlers afterwards.
 int zoka_main(int argc, char** argv);

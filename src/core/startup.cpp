@@ -1,0 +1,128 @@
+#include "core/startup.h"
+
+#include <new>
+
+#include "capture/backlog.h"
+#include "capture/music.h"
+#include "config/config_block.h"
+#include "core/aux_terminal.h"
+#include "core/environment_options.h"
+#include "core/greeting.h"
+#include "core/hooks.h"
+#include "core/main_loop.h"
+#include "core/program_paths.h"
+#include "core/session.h"
+#include "core/start_screen.h"
+#include "core/status_line.h"
+#include "core/timing.h"
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "pc/video.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/modem_control.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+#include "term/videotex_frame.h"
+#include "transfer/command_line_send.h"
+
+namespace {
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusOldDos = 1;
+constexpr int kStatusBadSwitch = 2;
+constexpr int kStatusNoMemory = 255;  // main's -1
+constexpr uint16_t kStartPauseMs = 100;
+constexpr uint8_t kModemKxTel = 2;
+constexpr uint8_t kStartTerminalVideotex = 2;
+
+const char* const kStartTune = "T120o3 L8  FD16 P16 C16 P16 <A+.";
+
+int fail(const char* message, int status) {
+  pc::dos_write_stdout(message);
+  return status;
+}
+
+bool allocate_session_buffers() {
+  if (!log_write_buffer) log_write_buffer = new (std::nothrow) uint8_t[kLogWriteBufferSize];
+  if (!answer_back) answer_back = new (std::nothrow) char[kAnswerBackSize];
+  if (!log_write_buffer || !answer_back) return false;
+  answer_back[0] = 0;
+  dial_command_buffer[0] = 0;
+  return true;
+}
+
+// The one place the settings record comes from at start-up.
+void load_configuration() {
+  config = default_config();
+}
+
+void run_command_line_send(int argc, char** argv) {
+  command_line_mode = 1;
+  goto_xy(0, 24);
+  command_line_send(argc, argv);
+  port_close(line_settings.port);
+  restore_interrupt_hooks();
+}
+
+void run_interactive_session(int argc) {
+  if (config.start_terminal == kStartTerminalVideotex) {
+    draw_videotex_keyboard_frame();
+    show_start_screen(kVideotexLeftCol, screen_state.vtx_top_row + 1);
+    goto_xy(kVideotexLeftCol, screen_state.vtx_top_row + 22);
+  } else {
+    show_start_screen(0, 0);
+    goto_xy(0, 21);
+  }
+  start_greeting(screen_state.video_memory ? screen_state.video_memory : pc::video_memory());
+  draw_status_line();
+  if (argc == 1 && config.modem_type != kModemKxTel) initialise_modem();
+  if (config.start_end_music) play_tune(kStartTune);
+  run_main_loop();
+}
+
+}  // namespace
+
+int zoka_main(int argc, char** argv) {
+  delay_ms(kStartPauseMs);
+  if (pc::dos_major_version() < 3)
+    return fail(
+        "Désolé! Ce programme nécessite une version DOS\n3.0 ou supérieure pour "
+        "fonctionner... Bye!\n"_cp437,
+        kStatusOldDos);
+  if (!allocate_session_buffers()) return fail("Manque mémoire."_cp437, kStatusNoMemory);
+
+  if (!set_program_paths(argc > 0 ? argv[0] : ""))
+    return fail("Manque mémoire."_cp437, kStatusNoMemory);
+  find_companion_module();
+
+  if (is_aux_switch(argc, argv)) {
+    const auto aux = parse_aux_switch(argc, argv);
+    if (!aux)
+      return fail("Erreur de syntaxe dans la commande de port auxiliaire\n", kStatusBadSwitch);
+    if (!open_aux_terminal(*aux))
+      return fail("Le port auxiliaire ne peut pas être ouvert\n"_cp437, kStatusBadSwitch);
+    argc = 1;
+  }
+
+  if (!backlog_allocate())
+    return fail("Pas assez de mémoire pour allouer le buffer\nde BackLog...           Bye !",
+                kStatusBadSwitch);
+
+  detect_video();
+  load_configuration();
+  apply_configuration();
+
+  install_interrupt_hooks();
+  clear_screen(config.terminal_attr);
+  set_shell_path(pc::dos_getenv("COMSPEC"));
+  apply_zoka_options(pc::dos_getenv("ZOKA"));
+  if (mouse_reset()) mouse_init();
+
+  if (argc >= 3)
+    run_command_line_send(argc, argv);
+  else
+    run_interactive_session(argc);
+  return kStatusOk;
+}
