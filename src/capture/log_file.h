@@ -3,4 +3,13 @@
 #include <cstdint>
 
 extern uint8_t log_state;  // 0 closed, 1 recording, 2 paused
+extern char log_file_name[64];
+extern int log_handle;     // DOS handle while the log is open
+extern uint16_t log_fill;  // bytes waiting in log_write_buffer
+
+// Stores one received byte; a full buffer is written to the file.
 void log_byte(uint8_t byte);
+// Writes the waiting bytes to the file.
+void log_flush();
+// At exit: writes what waits and closes the file (nothing when closed).
+void log_close();

@@ -14,7 +14,6 @@ extern uint8_t local_echo;
 extern uint8_t cr_adds_lf;
 extern uint8_t destructive_motion;
 extern uint8_t insert_mode;
-extern uint8_t qnx_attr;  // QNX erase attribute, also the fill of scrolled rows
 extern uint8_t doorway_mode;
 extern char* answer_back;  // 41 bytes, allocated at start-up
 
@@ -29,9 +28,17 @@ struct AutoStartDetector {
 extern AutoStartDetector zok_detector;
 extern AutoStartDetector zmodem_detector;
 void detector_feed(AutoStartDetector& detector, uint8_t byte);
+// Every emulator feeds each received byte here: the ZOK detector, then the
+// ZMODEM detector.
+void auto_start_feed(uint8_t byte);
 
 void terminal_step();
 void tty_step();
+// The steps of the other emulators, run by terminal_step.
+void ansi_step();
+void videotex_step();
+void qnx_step();
+
 void screen_sink(uint8_t byte);
 void aux_echo(uint8_t byte);
 void aux_relay();

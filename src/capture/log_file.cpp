@@ -1,0 +1,31 @@
+#include "capture/log_file.h"
+
+#include "core/session.h"
+#include "pc/dos_files.h"
+
+uint8_t log_state = 0;
+char log_file_name[64] = {};
+int log_handle = pc::kDosNoHandle;
+uint16_t log_fill = 0;
+
+void log_byte(uint8_t byte) {
+  if (!log_write_buffer) return;
+  log_write_buffer[log_fill++] = byte;
+  if (log_fill >= kLogWriteBufferSize) log_flush();
+}
+
+// Write errors are not reported: the session goes on either way.
+void log_flush() {
+  if (log_fill != 0 && log_handle != pc::kDosNoHandle && log_write_buffer)
+    pc::dos_write(log_handle, log_write_buffer, log_fill);
+  log_fill = 0;
+}
+
+void log_close() {
+  if (log_state == 0) return;
+  log_flush();
+  pc::dos_close(log_handle);
+  log_handle = pc::kDosNoHandle;
+  log_file_name[0] = 0;
+  log_state = 0;
+}

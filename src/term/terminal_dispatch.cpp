@@ -1,0 +1,34 @@
+#include "term/terminal.h"
+
+uint8_t mode_tty = 1;
+uint8_t mode_ansi = 0;
+uint8_t mode_videotex = 0;
+uint8_t mode_qnx = 0;
+
+void set_terminal_mode(uint8_t start_terminal) {
+  mode_tty = mode_ansi = mode_videotex = mode_qnx = 0;
+  switch (start_terminal) {
+    case 1:
+      mode_ansi = 1;
+      break;
+    case 2:
+      mode_videotex = 1;
+      break;
+    case 3:
+      mode_qnx = 1;
+      break;
+    default:
+      mode_tty = 1;
+      break;
+  }
+}
+
+void terminal_step() {
+  // Each flag is read when its turn comes: a command key inside one step may
+  // switch the emulation, and the new emulator then runs in the same call.
+  if (mode_tty) tty_step();
+  if (mode_ansi) ansi_step();
+  if (mode_videotex) videotex_step();
+  if (mode_qnx) qnx_step();
+  aux_relay();
+}

@@ -1,0 +1,69 @@
+// The plain TTY emulator: keys to the line, received bytes to the screen.
+#include "capture/log_file.h"
+#include "core/commands.h"
+#include "core/timing.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/modem_control.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kFormFeed = 0x0C;
+constexpr uint16_t kV23EscapeGapMs = 180;
+
+void send_typed_char(uint8_t ch) {
+  if (line_settings.data_bits < 8) fold_to_ascii(ch);
+  port_put(line_settings.port, ch);
+  if (local_echo) screen_sink(ch);
+}
+
+// The byte after an escape is taken whether or not it came: a queue that
+// is still empty reads as 0.
+uint8_t take_line_byte_or_zero() {
+  const int port = line_settings.port;
+  return port_rx_ready(port) ? port_get(port) : 0;
+}
+
+// On a V23 line ESC starts a Minitel protocol sequence, never shown. Only
+// ESC '9' 'l' (the server asks for the channel reversal) does something.
+void v23_escape() {
+  delay_ms(kV23EscapeGapMs);
+  if (take_line_byte_or_zero() != '9') return;
+  delay_ms(kV23EscapeGapMs);
+  if (take_line_byte_or_zero() != 'l') return;
+  // The byte read once the channel is reversed is ordinary text: put it
+  // back so that the next step treats it like any other.
+  const uint8_t next = server_inversion_request();
+  if (next != 0) port_unget(line_settings.port, next);
+}
+
+}  // namespace
+
+void tty_step() {
+  if (key_waiting()) {
+    const KeyCode key = get_key();
+    if (key >= 256) {
+      dispatch_command(key);
+      return;
+    }
+    send_typed_char(static_cast<uint8_t>(key));
+  }
+
+  const int port = line_settings.port;
+  if (!port_rx_ready(port)) return;
+  const uint8_t byte = port_get(port);
+  aux_echo(byte);
+  if (log_state == 1) log_byte(byte);
+  auto_start_feed(byte);
+
+  if (line_settings.v23_active && byte == kEsc) {
+    v23_escape();
+    return;
+  }
+  screen_sink(byte);
+  if (byte == kFormFeed) clear_terminal(screen_state.text_attr);
+}
