@@ -1,8 +1,12 @@
 // The settings record stored inside the executable: a packed byte layout
 // whose offsets are a file format (4,376 bytes, little-endian numbers).
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+// The record is copied to and from the file byte for byte.
+static_assert(std::endian::native == std::endian::little);
 
 #pragma pack(push, 1)
 
@@ -96,5 +100,12 @@ static_assert(offsetof(ConfigBlock, mouse_commands) == 1976);
 extern ConfigBlock config;
 extern bool config_dirty;
 
-// The record as the build stores it in the program image.
-ConfigBlock default_config();
+// Mouse command slots: 0..15 are the built-in commands, 16..31 the user's.
+constexpr int kBuiltInMouseCommands = 16;
+// A free mouse command slot has a label of eight of these.
+constexpr char kFreeMouseSlotChar = static_cast<char>(0xFA);
+
+// The record as the build stores it in the program image, with every
+// default value and the sample directory, macros and mouse commands.
+// `build_time` is the given time stamp (seconds since 1970).
+ConfigBlock default_config(uint32_t build_time = 0);
