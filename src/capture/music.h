@@ -2,11 +2,22 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t sound_effects_active;
-extern uint8_t ansi_music_active;
+// Session switches, set from the configuration record when it is applied
+// and cleared for one run by the words MUET and NOMUSIC of ZOKA.
+extern uint8_t sound_effects_active;  // effect_open / effect_close sound
+extern uint8_t ansi_music_active;     // tunes received in ANSI mode play
 
+// 1 after MB in a tune: the ANSI step keeps running between its commands.
+// Not reset by play_tune; the ANSI emulator clears it after each tune.
+extern int16_t tune_background;
+
+// Square wave of channel 2 on the speaker (0 Hz is taken as silence).
 void speaker_on(uint16_t frequency_hz);
 void speaker_off();
+
+// The two-tone window sounds, when sound effects are active.
 void effect_open();
 void effect_close();
+
+// Plays a tune of the music language; returns when it ends.
 void play_tune(const char* tune);

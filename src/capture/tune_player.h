@@ -1,0 +1,34 @@
+// The interpreter of the music language (BASIC PLAY family), apart from
+// the speaker and the clock so that tests and the fuzzer can drive it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TuneOutput {
+ public:
+  virtual ~TuneOutput() = default;
+  virtual void tone_on(uint16_t frequency_hz) = 0;  // never 0
+  virtual void tone_off() = 0;
+  virtual void wait_ms(uint32_t ms) = 0;
+  virtual void before_command() = 0;  // the background step, when MB
+};
+
+enum class TuneStyle : uint8_t { kNormal = 0, kLegato = 1, kStaccato = 2 };
+
+// Reset at the start of every tune.
+struct TunePlayerState {
+  uint8_t octave = 4;
+  uint8_t note_length = 4;
+  uint8_t default_length = 4;
+  uint8_t tempo = 120;
+  TuneStyle style = TuneStyle::kNormal;
+  uint8_t dots = 0;
+};
+
+// Upper case, spaces and tabs removed.
+std::string normalize_tune(const char* tune);
+
+// Interprets a normalized text until its end or the first character that is
+// not a command. MF and MB set tune_background (music.h).
+void run_tune(std::string_view text, TuneOutput& out);
