@@ -1,0 +1,60 @@
+// Time for the host layer: a real clock (CLOCK_MONOTONIC and the system's
+// wall time) and a simulated one for tests, which the event loop moves
+// forward to the next deadline whenever nothing else is ready.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+namespace host {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Microseconds since the clock was made; never goes back.
+  virtual uint64_t now_us() = 0;
+  // Seconds since the epoch.
+  virtual std::time_t wall_time() = 0;
+  // A simulated clock does not pass by itself: the loop polls without
+  // blocking and calls advance_to instead of sleeping.
+  virtual bool simulated() const = 0;
+  virtual void advance_to(uint64_t us) {}
+};
+
+class RealClock final : public Clock {
+ public:
+  RealClock();
+  uint64_t now_us() override;
+  std::time_t wall_time() override;
+  bool simulated() const override { return false; }
+
+ private:
+  uint64_t start_ns_;
+};
+
+class SimulatedClock final : public Clock {
+ public:
+  // The default start is a fixed, ordinary date (2024-03-15 10:00 UTC),
+  // so that tests do not depend on when they run.
+  explicit SimulatedClock(std::time_t wall_start = 1710496800) : wall_start_(wall_start) {}
+  uint64_t now_us() override { return now_us_; }
+  std::time_t wall_time() override;
+  bool simulated() const override { return true; }
+  // Moves forward only; an earlier time is ignored.
+  void advance_to(uint64_t us) override;
+  void advance_by(uint64_t us) { advance_to(now_us_ + us); }
+  void set_wall_start(std::time_t wall_start) { wall_start_ = wall_start; }
+
+  // Real milliseconds the loop may still block in poll() before it jumps
+  // (0 by default). Tests that talk to real peers (a loopback server, a
+  // child process) set a few milliseconds so that the peer gets the
+  // chance to answer before a simulated time-out fires.
+  void set_real_wait_ms(int ms) { real_wait_ms_ = ms; }
+  int real_wait_ms() const { return real_wait_ms_; }
+
+ private:
+  uint64_t now_us_ = 0;
+  std::time_t wall_start_;
+  int real_wait_ms_ = 0;
+};
+
+}  // namespace host
