@@ -119,7 +119,9 @@ bool dos_confine_remote_name(const char* folder, const char* remote_name, char* 
 // the file or its folder is not writable.
 bool dos_rewrite_file_range(const char* dos_path, uint64_t offset, const void* bytes, size_t count);
 
-// The real path of the running executable, as the kernel knows it.
+// The real path of the running executable, as the kernel knows it, as a
+// CP437 text (a name that CP437 cannot spell shows '?', which the name
+// lookup still finds).
 std::string dos_program_path();
 
 }  // namespace pc

@@ -91,11 +91,11 @@ uint64_t dos_free_bytes(const char* dos_path) {
 
 std::string dos_program_path() {
   char path[PATH_MAX];
-  if (::realpath("/proc/self/exe", path)) return path;
+  if (::realpath("/proc/self/exe", path)) return utf8_to_cp437(path);
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return {};
   path[n] = 0;
-  return path;
+  return utf8_to_cp437(path);
 }
 
 }  // namespace pc

@@ -1,0 +1,41 @@
+// Writing the settings record back into the executable.
+#include "config/config_block.h"
+#include "config/config_store.h"
+#include "config/program_image_file.h"
+#include "core/session.h"
+#include "pc/dos_files.h"
+#include "screen/screen.h"
+
+namespace {
+
+void show_writing_box() {
+  const uint8_t attr = screen_state.colour_active ? 0x4E : 0x70;
+  draw_box(20, 10, 35, 16, attr);
+  put_text_at(22, 12, "  ECRITURE   ", attr);
+  put_text_at(22, 13, "   DE  LA    ", attr);
+  put_text_at(22, 14, "CONFIGURATION", attr);
+}
+
+// Where the record lies in the executable as it is on the disk now.
+bool find_record(uint64_t& offset) {
+  const int handle = pc::dos_open(program_path, pc::kDosRead);
+  if (handle == pc::kDosNoHandle) return false;
+  const auto layout = read_image_layout(handle);
+  pc::dos_close(handle);
+  if (!layout) return false;
+  offset = layout->record_offset;
+  return true;
+}
+
+}  // namespace
+
+bool save_config() {
+  if (!config_dirty) return true;
+  show_writing_box();
+  uint64_t offset = 0;
+  if (!find_record(offset)) return false;
+  // A whole new copy renamed over the old one, with its date kept.
+  if (!pc::dos_rewrite_file_range(program_path, offset, &config, sizeof config)) return false;
+  config_dirty = false;
+  return true;
+}

@@ -1,0 +1,11 @@
+// The session's line settings, the speed table and the password text.
+#include "serial/line_settings.h"
+
+LineSettings line_settings{};
+
+const uint16_t speed_table[9] = {75, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
+
+// A placeholder sentence of 27 characters (CP437: 0x82 is 'é') until the
+// companion dialer module writes the password of the service called.
+char password_text[41] = "Mot de passe non configur\x82.";
+static_assert(sizeof("Mot de passe non configur\x82.") - 1 == 27);
