@@ -14,6 +14,19 @@ void disable_interrupts();
 void enable_interrupts();
 bool interrupts_enabled();
 
+// pushf; cli ... popf: interrupts off for the scope, then back to what they
+// were (a routine called from a handler must not turn them on).
+class InterruptsOff {
+ public:
+  InterruptsOff();
+  ~InterruptsOff();
+  InterruptsOff(const InterruptsOff&) = delete;
+  InterruptsOff& operator=(const InterruptsOff&) = delete;
+
+ private:
+  bool was_enabled_;
+};
+
 InterruptHandler get_vector(uint8_t vector);
 void set_vector(uint8_t vector, InterruptHandler handler);
 

@@ -3,8 +3,10 @@
 // LSR, MSR, SCR. Interrupt identification follows the chip's priorities
 // (line status, received data, THR empty, modem status); OUT2 gates the
 // IRQ output; enabling the THRE interrupt with an empty holding register
-// raises it at once. The wire side is a LineBackend.
+// raises it at once. The wire side is a LineBackend. How requests reach
+// the interrupt controller is written down in docs/emulated-pc.md.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/io_bus.h"
@@ -19,8 +21,9 @@ class Uart8250 : public IoHandler {
   uint16_t base() const { return base_; }
   int irq() const { return irq_; }
 
-  // The wire. nullptr: nothing attached (no carrier, no CTS, bytes sent
-  // are lost).
+  // The wire. With none attached (nullptr, or a backend that could not be
+  // opened and so was never attached) the chip is absent: its eight ports
+  // are not claimed and read FFh, as an empty ISA slot does.
   void attach(LineBackend* backend);
   LineBackend* backend() const { return backend_; }
 
@@ -30,13 +33,70 @@ class Uart8250 : public IoHandler {
   // Exchanges bytes and modem lines with the backend; raises the IRQ.
   void service();
 
+  // The last read from the backend filled the wire buffer, so more may be
+  // waiting there, and the buffer has room again.
+  bool wants_input() const;
+
+  // Interrupt controller hooks: a handler of this UART's line starts or
+  // has returned.
+  void handler_starting();
+  void handler_returned();
+
+  // Bytes received from the backend that the program has not read yet
+  // (in the receiver buffer register and behind it).
+  size_t pending_receive() const;
+
+  // Power-on register state (divisor 96 = 1200 bauds, 8N1, everything
+  // else 0); keeps the backend and the mapping.
+  void reset();
+
+  // Received bytes the model holds between the backend and the receiver
+  // buffer register; the backend keeps the rest.
+  static constexpr size_t kWireBufferSize = 64;
+
  private:
+  uint8_t interrupt_identification() const;
+  bool output_active() const;
+  void update_irq();
+  void load_receiver();
+  void transmit_holding();
+  void push_format();
+  void push_modem_outputs();
+  void refresh_modem_inputs();
+
   uint16_t base_ = 0;
   int irq_ = 0;
+  bool mapped_ = false;
   LineBackend* backend_ = nullptr;
-  // The register model is private to uart.cpp's implementation.
-  struct State;
-  State* state_ = nullptr;
+
+  uint8_t rbr_ = 0;
+  bool data_ready_ = false;
+  uint8_t wire_[kWireBufferSize] = {};
+  size_t wire_first_ = 0;
+  size_t wire_count_ = 0;
+  bool backend_may_have_more_ = false;
+
+  uint8_t thr_ = 0;
+  bool thr_full_ = false;
+  bool thre_pending_ = false;
+
+  uint8_t ier_ = 0;
+  uint8_t lcr_ = 0x03;
+  uint8_t mcr_ = 0;
+  uint8_t line_errors_ = 0;  // LSR bits 1-4
+  uint8_t msr_deltas_ = 0;   // MSR bits 0-3
+  ModemInputs inputs_{};
+  uint8_t scr_ = 0;
+  uint16_t divisor_ = 96;
+
+  LineFormat sent_format_{};
+  bool format_sent_ = false;
+  bool sent_dtr_ = false, sent_rts_ = false, outputs_sent_ = false;
+  bool sent_break_ = false;
+
+  bool output_was_active_ = false;
+  int handler_depth_ = 0;  // handlers of this line running now
+  bool touched_ = false;   // registers accessed by the running handler
 };
 
 // The four models COM1..COM4 (index 1..4), mapped at 3F8h/IRQ4, 2F8h/IRQ3,
@@ -45,5 +105,9 @@ Uart8250& uart(int com_number);
 
 // Services every UART. Called at service points.
 void service_uarts();
+
+// Some UART would take in bytes its backend may still hold (see
+// Uart8250::wants_input): the next host pump must not block.
+bool uarts_want_input();
 
 }  // namespace pc

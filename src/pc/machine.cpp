@@ -1,0 +1,95 @@
+#include "pc/machine.h"
+
+#include "pc/keyboard.h"
+#include "pc/pic.h"
+#include "pc/timer.h"
+#include "pc/uart.h"
+
+namespace pc {
+namespace {
+
+// A busy program pumps the host at most this often from service_point.
+constexpr uint64_t kBusyPumpInterval_us = 1000;
+
+struct Machine {
+  Host* host = nullptr;
+  uint64_t last_pump_us = 0;
+};
+
+Machine& machine() {
+  static Machine state;
+  return state;
+}
+
+// What every pump is followed by: the devices take in what the host
+// brought, then the interrupts it caused run.
+void after_pump() {
+  Machine& m = machine();
+  m.last_pump_us = m.host->now_us();
+  service_uarts();
+  deliver_key_events();
+  update_bios_ticks();
+  deliver_interrupts();
+}
+
+void pump_until(uint64_t deadline_us) {
+  Machine& m = machine();
+  // Bytes a UART could not take last time may be waiting in its backend:
+  // fetch them before blocking, or the wait would sleep on data.
+  if (uarts_want_input()) deadline_us = 0;
+  m.host->pump(deadline_us);
+  after_pump();
+}
+
+}  // namespace
+
+void set_host(Host* host) {
+  Machine& m = machine();
+  m.host = host;
+  m.last_pump_us = host != nullptr ? host->now_us() : 0;
+}
+
+Host* host() {
+  return machine().host;
+}
+
+uint64_t now_us() {
+  Host* h = machine().host;
+  return h != nullptr ? h->now_us() : 0;
+}
+
+void service_point() {
+  Machine& m = machine();
+  if (m.host != nullptr && m.host->now_us() - m.last_pump_us >= kBusyPumpInterval_us) {
+    m.host->pump(0);
+    after_pump();
+    return;
+  }
+  deliver_interrupts();
+}
+
+void pump_now() {
+  Machine& m = machine();
+  if (m.host == nullptr) {
+    deliver_interrupts();
+    return;
+  }
+  m.host->pump(0);
+  after_pump();
+}
+
+void wait_until(uint64_t deadline_us) {
+  Machine& m = machine();
+  if (m.host == nullptr) return;  // no clock: nothing could ever end the wait
+  do {
+    pump_until(deadline_us);
+  } while (m.host->now_us() < deadline_us);
+}
+
+void wait_for_event(uint64_t deadline_us) {
+  Machine& m = machine();
+  if (m.host == nullptr) return;
+  pump_until(deadline_us);
+}
+
+}  // namespace pc

@@ -1,0 +1,360 @@
+#include "pc/uart.h"
+
+#include "pc/pic.h"
+
+namespace pc {
+namespace {
+
+enum Register : uint16_t {
+  kData = 0,
+  kIer = 1,
+  kIir = 2,
+  kLcr = 3,
+  kMcr = 4,
+  kLsr = 5,
+  kMsr = 6,
+  kScr = 7
+};
+
+constexpr uint8_t kLcrDivisorLatch = 0x80;
+constexpr uint8_t kLcrBreak = 0x40;
+constexpr uint8_t kMcrDtr = 0x01;
+constexpr uint8_t kMcrRts = 0x02;
+constexpr uint8_t kMcrOut2 = 0x08;
+constexpr uint8_t kIerReceive = 0x01;
+constexpr uint8_t kIerTransmit = 0x02;
+constexpr uint8_t kIerLineStatus = 0x04;
+constexpr uint8_t kIerModemStatus = 0x08;
+constexpr uint8_t kIirNone = 0x01;
+constexpr uint8_t kIirLineStatus = 0x06;
+constexpr uint8_t kIirReceive = 0x04;
+constexpr uint8_t kIirTransmit = 0x02;
+constexpr uint8_t kIirModemStatus = 0x00;
+constexpr uint8_t kLsrDataReady = 0x01;
+constexpr uint8_t kLsrThre = 0x20;
+constexpr uint8_t kLsrTemt = 0x40;
+constexpr uint8_t kMsrDeltaCts = 0x01;
+constexpr uint8_t kMsrDeltaDsr = 0x02;
+constexpr uint8_t kMsrTrailingRi = 0x04;
+constexpr uint8_t kMsrDeltaDcd = 0x08;
+constexpr uint16_t kPowerOnDivisor = 96;  // 1200 bauds
+
+bool same_format(const LineFormat& a, const LineFormat& b) {
+  return a.baud == b.baud && a.data_bits == b.data_bits && a.parity == b.parity &&
+         a.stop_bits == b.stop_bits;
+}
+
+LineFormat format_of(uint16_t divisor, uint8_t lcr) {
+  LineFormat format;
+  format.baud = 115200u / divisor;
+  format.data_bits = static_cast<uint8_t>(5 + (lcr & 0x03));
+  format.stop_bits = (lcr & 0x04) ? 2 : 1;
+  if ((lcr & 0x08) == 0) {
+    format.parity = 0;
+  } else if ((lcr & 0x20) == 0) {
+    format.parity = (lcr & 0x10) ? 2 : 1;  // even : odd
+  } else {
+    format.parity = (lcr & 0x10) ? 4 : 3;  // space : mark
+  }
+  return format;
+}
+
+}  // namespace
+
+void Uart8250::map_at(uint16_t base, int irq) {
+  if (mapped_) io_unmap(base_, 8, this);
+  base_ = base;
+  irq_ = irq;
+  mapped_ = backend_ != nullptr;
+  if (mapped_) io_map(base_, 8, this);
+}
+
+void Uart8250::attach(LineBackend* backend) {
+  backend_ = backend;
+  wire_first_ = 0;
+  wire_count_ = 0;
+  data_ready_ = false;
+  thr_full_ = false;
+  msr_deltas_ = 0;
+  inputs_ = backend_ != nullptr ? backend_->modem_inputs() : ModemInputs{};
+  backend_may_have_more_ = backend_ != nullptr;
+  map_at(base_, irq_);
+  if (backend_ != nullptr) {
+    format_sent_ = false;
+    outputs_sent_ = false;
+    push_format();
+    push_modem_outputs();
+    sent_break_ = (lcr_ & kLcrBreak) != 0;
+    if (sent_break_) backend_->set_break(true);
+  }
+  update_irq();
+}
+
+void Uart8250::reset() {
+  rbr_ = 0;
+  data_ready_ = false;
+  wire_first_ = 0;
+  wire_count_ = 0;
+  thr_ = 0;
+  thr_full_ = false;
+  thre_pending_ = false;
+  ier_ = 0;
+  lcr_ = 0x03;
+  mcr_ = 0;
+  line_errors_ = 0;
+  msr_deltas_ = 0;
+  scr_ = 0;
+  divisor_ = kPowerOnDivisor;
+  output_was_active_ = false;
+  handler_depth_ = 0;
+  touched_ = false;
+  attach(backend_);
+}
+
+uint8_t Uart8250::interrupt_identification() const {
+  if ((ier_ & kIerLineStatus) && line_errors_ != 0) return kIirLineStatus;
+  if ((ier_ & kIerReceive) && data_ready_) return kIirReceive;
+  if ((ier_ & kIerTransmit) && thre_pending_) return kIirTransmit;
+  if ((ier_ & kIerModemStatus) && msr_deltas_ != 0) return kIirModemStatus;
+  return kIirNone;
+}
+
+bool Uart8250::output_active() const {
+  return backend_ != nullptr && (mcr_ & kMcrOut2) && interrupt_identification() != kIirNone;
+}
+
+// A request goes to the controller when this chip's own gated output
+// rises. Inside a handler of the line the request waits for the handler's
+// return (see handler_returned), where a condition still pending asks again.
+void Uart8250::update_irq() {
+  const bool active = output_active();
+  if (active && !output_was_active_) {
+    if (handler_depth_ > 0) {
+      touched_ = true;
+    } else {
+      irq_request(irq_);
+    }
+  }
+  output_was_active_ = active;
+}
+
+void Uart8250::handler_starting() {
+  if (handler_depth_++ == 0) touched_ = false;
+}
+
+void Uart8250::handler_returned() {
+  if (handler_depth_ == 0) return;
+  if (--handler_depth_ > 0) return;
+  if (touched_ && output_active()) irq_request(irq_);
+  touched_ = false;
+}
+
+void Uart8250::load_receiver() {
+  if (wire_count_ == 0) {
+    data_ready_ = false;
+    return;
+  }
+  rbr_ = wire_[wire_first_];
+  wire_first_ = (wire_first_ + 1) % kWireBufferSize;
+  --wire_count_;
+  data_ready_ = true;
+}
+
+void Uart8250::transmit_holding() {
+  if (!thr_full_ || backend_ == nullptr) return;
+  if (backend_->write_room() == 0 || backend_->write(&thr_, 1) != 1) return;
+  thr_full_ = false;
+  thre_pending_ = true;
+}
+
+void Uart8250::push_format() {
+  if (backend_ == nullptr || divisor_ == 0) return;  // a zero divisor stops the chip's clock
+  const LineFormat format = format_of(divisor_, lcr_);
+  if (format_sent_ && same_format(format, sent_format_)) return;
+  sent_format_ = format;
+  format_sent_ = true;
+  backend_->set_format(format);
+}
+
+void Uart8250::push_modem_outputs() {
+  if (backend_ == nullptr) return;
+  const bool dtr = (mcr_ & kMcrDtr) != 0;
+  const bool rts = (mcr_ & kMcrRts) != 0;
+  if (outputs_sent_ && dtr == sent_dtr_ && rts == sent_rts_) return;
+  sent_dtr_ = dtr;
+  sent_rts_ = rts;
+  outputs_sent_ = true;
+  backend_->set_modem_outputs(dtr, rts);
+}
+
+void Uart8250::refresh_modem_inputs() {
+  const ModemInputs now = backend_->modem_inputs();
+  if (now.cts != inputs_.cts) msr_deltas_ |= kMsrDeltaCts;
+  if (now.dsr != inputs_.dsr) msr_deltas_ |= kMsrDeltaDsr;
+  if (inputs_.ri && !now.ri) msr_deltas_ |= kMsrTrailingRi;
+  if (now.dcd != inputs_.dcd) msr_deltas_ |= kMsrDeltaDcd;
+  inputs_ = now;
+}
+
+void Uart8250::service() {
+  if (backend_ == nullptr) return;
+  transmit_holding();
+  refresh_modem_inputs();
+  const size_t room = kWireBufferSize - wire_count_;
+  if (room > 0) {
+    uint8_t incoming[kWireBufferSize];
+    const size_t got = backend_->read(incoming, room);
+    for (size_t i = 0; i < got && i < room; ++i)
+      wire_[(wire_first_ + wire_count_++) % kWireBufferSize] = incoming[i];
+    backend_may_have_more_ = got >= room;
+  }
+  if (!data_ready_) load_receiver();
+  update_irq();
+}
+
+bool Uart8250::wants_input() const {
+  return backend_ != nullptr && backend_may_have_more_ && wire_count_ < kWireBufferSize;
+}
+
+size_t Uart8250::pending_receive() const {
+  return wire_count_ + (data_ready_ ? 1 : 0);
+}
+
+uint8_t Uart8250::io_read(uint16_t port) {
+  if (handler_depth_ > 0) touched_ = true;
+  const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
+  uint8_t value = 0xFF;
+  switch (static_cast<uint16_t>(port - base_)) {
+    case kData:
+      if (latch) return static_cast<uint8_t>(divisor_);
+      value = rbr_;
+      // The next byte on the wire is there at once: a handler draining
+      // "while data ready" takes a whole burst in one interrupt.
+      load_receiver();
+      break;
+    case kIer:
+      return latch ? static_cast<uint8_t>(divisor_ >> 8) : ier_;
+    case kIir:
+      value = interrupt_identification();
+      if (value == kIirTransmit) thre_pending_ = false;
+      break;
+    case kLcr:
+      return lcr_;
+    case kMcr:
+      return mcr_;
+    case kLsr:
+      value = static_cast<uint8_t>((data_ready_ ? kLsrDataReady : 0) | line_errors_ |
+                                   (thr_full_ ? 0 : kLsrThre | kLsrTemt));
+      line_errors_ = 0;
+      break;
+    case kMsr:
+      value =
+          static_cast<uint8_t>(msr_deltas_ | (inputs_.cts ? 0x10 : 0) | (inputs_.dsr ? 0x20 : 0) |
+                               (inputs_.ri ? 0x40 : 0) | (inputs_.dcd ? 0x80 : 0));
+      msr_deltas_ = 0;
+      break;
+    case kScr:
+      return scr_;
+    default:
+      return 0xFF;
+  }
+  update_irq();
+  return value;
+}
+
+void Uart8250::io_write(uint16_t port, uint8_t value) {
+  if (handler_depth_ > 0) touched_ = true;
+  const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
+  switch (static_cast<uint16_t>(port - base_)) {
+    case kData:
+      if (latch) {
+        divisor_ = static_cast<uint16_t>((divisor_ & 0xFF00) | value);
+        return;
+      }
+      thr_ = value;
+      thr_full_ = true;
+      thre_pending_ = false;
+      // A backend without room keeps THRE clear; service() retries.
+      transmit_holding();
+      break;
+    case kIer:
+      if (latch) {
+        divisor_ = static_cast<uint16_t>((divisor_ & 0x00FF) | value << 8);
+        return;
+      }
+      ier_ = value & 0x0F;
+      if ((ier_ & kIerTransmit) && !thr_full_) thre_pending_ = true;
+      break;
+    case kIir:
+      return;  // FIFO control: this chip has none
+    case kLcr: {
+      const bool break_on = (value & kLcrBreak) != 0;
+      lcr_ = value;
+      if (backend_ != nullptr && break_on != sent_break_) {
+        sent_break_ = break_on;
+        backend_->set_break(break_on);
+      }
+      if ((value & kLcrDivisorLatch) == 0) push_format();
+      return;
+    }
+    case kMcr:
+      mcr_ = value & 0x1F;
+      push_modem_outputs();
+      break;
+    case kScr:
+      scr_ = value;
+      return;
+    default:
+      return;  // LSR and MSR are read-only
+  }
+  update_irq();
+}
+
+namespace {
+
+Uart8250* g_uarts = nullptr;
+
+void on_handler_starting(int irq) {
+  for (int n = 1; n <= 4; ++n)
+    if (g_uarts[n].irq() == irq) g_uarts[n].handler_starting();
+}
+
+void on_handler_returned(int irq) {
+  for (int n = 1; n <= 4; ++n)
+    if (g_uarts[n].irq() == irq) g_uarts[n].handler_returned();
+}
+
+Uart8250* uarts() {
+  static Uart8250 table[5];  // [0] stands in for any invalid number, never mapped
+  if (g_uarts == nullptr) {
+    g_uarts = table;
+    table[1].map_at(0x3F8, 4);
+    table[2].map_at(0x2F8, 3);
+    table[3].map_at(0x3E8, 4);
+    table[4].map_at(0x2E8, 3);
+    table[0].map_at(0, -1);
+    set_irq_handler_hooks(on_handler_starting, on_handler_returned);
+  }
+  return g_uarts;
+}
+
+}  // namespace
+
+Uart8250& uart(int com_number) {
+  Uart8250* table = uarts();
+  return (com_number >= 1 && com_number <= 4) ? table[com_number] : table[0];
+}
+
+void service_uarts() {
+  Uart8250* table = uarts();
+  for (int n = 1; n <= 4; ++n) table[n].service();
+}
+
+bool uarts_want_input() {
+  Uart8250* table = uarts();
+  for (int n = 1; n <= 4; ++n)
+    if (table[n].wants_input()) return true;
+  return false;
+}
+
+}  // namespace pc
