@@ -105,8 +105,8 @@ bool dos_name_matches(const char* pattern, const char* name);
 
 // A file name chosen by a remote peer, confined to `folder` (the download
 // folder, DOS form): only its last name is kept ("..", "C:\X\", "a/b/" and
-// the like are dropped), control characters and wildcards become '_', and
-// an empty or all-dots name becomes "SANSNOM". Writes folder + name into
+// the like are dropped), control characters, wildcards and leading dots
+// become '_', and an empty or all-dots name becomes "SANSNOM". Writes folder + name into
 // `out` (with a separator between them when needed); false when it does
 // not fit in `out_size` bytes.
 bool dos_confine_remote_name(const char* folder, const char* remote_name, char* out,

@@ -34,6 +34,12 @@ bool dos_confine_remote_name(const char* folder, const char* remote_name, char* 
   for (const char* p = start; *p; ++p) name += is_unsafe(static_cast<unsigned char>(*p)) ? '_' : *p;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.find_first_not_of('.') == std::string::npos) name = kNoName;
+  // A leading dot would make a hidden file, and in a home folder one of
+  // the files a shell runs at login.
+  for (char& c : name) {
+    if (c != '.') break;
+    c = '_';
+  }
   std::string path = folder ? folder : "";
   if (!path.empty() && !is_path_break(path.back())) path += '\\';
   path += name;
