@@ -274,6 +274,7 @@ void Uart8250::io_write(uint16_t port, uint8_t value) {
       thr_ = value;
       thr_full_ = true;
       thre_pending_ = false;
+      update_irq();  // the write drops the THRE request before it can rise again
       // A backend without room keeps THRE clear; service() retries.
       transmit_holding();
       break;

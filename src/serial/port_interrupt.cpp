@@ -1,0 +1,102 @@
+// The serial interrupt handler: one entry per IRQ line, common code for
+// the port the line serves. Moves every waiting received byte into the
+// receive queue and as many queued bytes as the transmitter takes.
+#include "pc/io_bus.h"
+#include "serial/port_driver.h"
+#include "serial/port_lines_internal.h"
+
+using namespace port_driver;
+
+namespace {
+
+enum Identification : uint8_t {
+  kModemStatus = 0x00,
+  kTransmitterEmpty = 0x02,
+  kReceivedData = 0x04,
+  kLineStatus = 0x06,
+};
+
+enum class Next { kFinalChecks, kReturn };
+
+void receive_step(PortState& p) {
+  if ((pc::inb(p.io_lsr) & kLsrDataReady) == 0) return;
+  const uint8_t byte = pc::inb(p.io_data);
+  if (p.rx_count >= p.rx_size) return;  // full: dropped
+  p.rx_buffer[p.rx_head] = byte;
+  ++p.rx_count;
+  p.rx_head = static_cast<uint16_t>((p.rx_head + 1) % p.rx_size);
+}
+
+void receive_waiting(PortState& p) {
+  while (pc::inb(p.io_lsr) & kLsrDataReady) receive_step(p);
+}
+
+Next transmit_step(PortState& p) {
+  if ((pc::inb(p.io_lsr) & kLsrThre) == 0) return Next::kFinalChecks;
+  if (p.tx_count == 0) {
+    pc::outb(p.io_ier, kIerNoTransmit);
+    return Next::kFinalChecks;
+  }
+  if (p.flow_mode != 1) {
+    pc::outb(p.io_mcr, pc::inb(p.io_mcr) | kMcrDtr | kMcrOut2);
+    // CTS low: the holding register stays empty with its interrupt on, so
+    // the final checks would come straight back here. Leave instead; the
+    // modem-status interrupt of the CTS rise restarts the sending.
+    if ((pc::inb(p.io_msr) & kMsrCts) == 0) return Next::kReturn;
+  }
+  pc::outb(p.io_data, p.tx_buffer[p.tx_tail]);
+  p.tx_tail = static_cast<uint16_t>((p.tx_tail + 1) % p.tx_size);
+  --p.tx_count;
+  if (p.flow_mode != 1) pc::outb(p.io_mcr, pc::inb(p.io_mcr) | kMcrOut2);
+  return Next::kFinalChecks;
+}
+
+void final_checks(PortState& p) {
+  for (;;) {
+    receive_waiting(p);
+    const bool transmit_enabled = (pc::inb(p.io_ier) & kIerTransmit) != 0;
+    if (!transmit_enabled || (pc::inb(p.io_lsr) & kLsrThre) == 0) return;
+    if (transmit_step(p) == Next::kReturn) {
+      receive_waiting(p);
+      return;
+    }
+  }
+}
+
+void serve(PortState* served, uint8_t line_eoi) {
+  pc::outb(kPicCommand, served != nullptr ? served->eoi : line_eoi);
+  // The line's port was closed and no other is open on it.
+  if (served == nullptr || !served->is_open) return;
+  PortState& p = *served;
+  switch (pc::inb(p.io_iir)) {
+    case kReceivedData:
+      receive_step(p);
+      break;
+    case kTransmitterEmpty:
+      if (transmit_step(p) == Next::kReturn) return receive_waiting(p);
+      break;
+    case kLineStatus:
+      pc::inb(p.io_lsr);
+      break;
+    case kModemStatus:
+      pc::inb(p.io_msr);
+      if (transmit_step(p) == Next::kReturn) return receive_waiting(p);
+      break;
+    default:
+      return;
+  }
+  final_checks(p);
+}
+
+}  // namespace
+
+namespace port_driver {
+
+void irq4_handler() {
+  serve(line_port[kLineIrq4], 0x20);
+}
+void irq3_handler() {
+  serve(line_port[kLineIrq3], 0x63);
+}
+
+}  // namespace port_driver

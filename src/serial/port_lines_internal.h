@@ -1,0 +1,50 @@
+// Shared between the files of the serial driver: the two IRQ lines, the
+// PortState each line's handler serves, and small helpers.
+#pragma once
+#include <cstdint>
+
+#include "serial/port_driver.h"
+
+namespace port_driver {
+
+constexpr uint16_t kPicCommand = 0x20;
+constexpr uint16_t kPicMask = 0x21;
+
+// Register values the driver writes.
+constexpr uint8_t kLcrDivisorLatch = 0x80;
+constexpr uint8_t kLcrBreak = 0x40;
+constexpr uint8_t kIerNoTransmit = 0x0D;  // received data, line status, modem status
+constexpr uint8_t kIerAll = 0x0F;
+constexpr uint8_t kIerTransmit = 0x02;
+constexpr uint8_t kMcrDtrRtsOut2 = 0x0B;
+constexpr uint8_t kMcrDtrOut2 = 0x09;
+constexpr uint8_t kMcrDtr = 0x01;
+constexpr uint8_t kMcrOut2 = 0x08;
+constexpr uint8_t kLsrDataReady = 0x01;
+constexpr uint8_t kLsrThre = 0x20;
+constexpr uint8_t kMsrCts = 0x10;
+constexpr uint8_t kMsrDcd = 0x80;
+
+enum Line { kLineIrq4 = 0, kLineIrq3 = 1 };
+
+inline bool valid_port(int port) {
+  return port >= 1 && port <= 4;
+}
+inline bool open_port(int port) {
+  return valid_port(port) && port_table[port].is_open != 0;
+}
+inline Line line_of(const PortState& p) {
+  return p.vector == 0x0C ? kLineIrq4 : kLineIrq3;
+}
+
+// The PortState each line's handler serves (nullptr: none).
+extern PortState* line_port[2];
+
+// The handler entries installed as vectors.
+void irq4_handler();
+void irq3_handler();
+
+// 115200 / speed, kept inside the 16 bits of the divisor latch.
+uint16_t divisor_for(uint32_t speed);
+
+}  // namespace port_driver

@@ -1,0 +1,145 @@
+// Opening and closing a port: queues, vector, interrupt controller mask and
+// the UART registers, saved at open and given back at close.
+#include <new>
+
+#include "core/session.h"
+#include "pc/cpu.h"
+#include "pc/io_bus.h"
+#include "serial/port_driver.h"
+#include "serial/port_lines_internal.h"
+
+using namespace port_driver;
+
+namespace {
+
+constexpr uint16_t kMinimumQueue = 1024;
+
+uint16_t queue_size(uint16_t requested) {
+  return requested <= kMinimumQueue ? kMinimumQueue : requested;
+}
+
+void free_queues(PortState& p) {
+  delete[] p.tx_buffer;
+  delete[] p.rx_buffer;
+  p.tx_buffer = nullptr;
+  p.rx_buffer = nullptr;
+}
+
+bool allocate_queues(PortState& p, uint16_t tx_request, uint16_t rx_request) {
+  p.tx_size = queue_size(tx_request);
+  p.rx_size = queue_size(rx_request);
+  p.rx_high = static_cast<uint16_t>(p.rx_size / 2);
+  p.tx_buffer = new (std::nothrow) uint8_t[p.tx_size];
+  p.rx_buffer = new (std::nothrow) uint8_t[p.rx_size];
+  p.tx_head = p.tx_tail = p.tx_count = 0;
+  p.rx_head = p.rx_tail = p.rx_count = 0;
+  if (p.tx_buffer == nullptr || p.rx_buffer == nullptr) {
+    free_queues(p);
+    return false;
+  }
+  return true;
+}
+
+// An 8250 and its successors always read 0 in bits 4 and 5 of the
+// interrupt identification register; an empty address reads FFh.
+bool uart_answers(const PortState& p) {
+  return (pc::inb(p.io_iir) & 0x30) == 0;
+}
+
+void write_divisor(const PortState& p, uint16_t divisor) {
+  pc::outb(p.io_lcr, kLcrDivisorLatch);
+  pc::outb(p.io_data, static_cast<uint8_t>(divisor));
+  pc::outb(p.io_ier, static_cast<uint8_t>(divisor >> 8));
+}
+
+uint8_t line_control(uint8_t parity, uint8_t data_bits, uint8_t stop_bits) {
+  return static_cast<uint8_t>((data_bits - 5) | ((stop_bits - 1) << 2) | (parity != 0 ? 0x08 : 0) |
+                              (parity == 2 ? 0x10 : 0));
+}
+
+// After a close, the line's handler must never reach the freed queues: it
+// serves another port still open on the same line, or nothing.
+void release_line(PortState& closing) {
+  PortState*& served = line_port[line_of(closing)];
+  if (served != &closing) return;
+  served = nullptr;
+  for (int n = 4; n >= 1; --n) {
+    PortState& other = port_table[n];
+    if (&other != &closing && other.is_open && line_of(other) == line_of(closing)) served = &other;
+  }
+}
+
+}  // namespace
+
+bool port_open(int port, uint16_t speed, uint8_t parity, uint8_t data_bits, uint8_t stop_bits,
+               uint16_t tx_queue_size, uint16_t rx_queue_size) {
+  if (!valid_port(port)) return true;
+  PortState& p = port_table[port];
+  if (p.is_open) return false;
+  if (speed == 0) speed = 1200;
+  // Values out of the chip's range (a damaged settings record) would spill
+  // into the divisor-latch and break bits of the line control register.
+  if (data_bits < 5 || data_bits > 8) data_bits = 8;
+  if (stop_bits != 2) stop_bits = 1;
+  if (!uart_answers(p)) return false;
+
+  {
+    pc::InterruptsOff interrupts_off;
+    if (!allocate_queues(p, tx_queue_size, rx_queue_size)) return false;
+    line_port[line_of(p)] = &p;
+
+    p.saved_vector = pc::get_vector(p.vector);
+    p.saved_pic_mask = pc::inb(kPicMask);
+    p.saved_lcr = pc::inb(p.io_lcr);
+    p.saved_mcr = pc::inb(p.io_mcr);
+    p.saved_ier = pc::inb(p.io_ier);
+
+    pc::outb(p.io_lcr, kLcrDivisorLatch);
+    const uint16_t found_divisor =
+        static_cast<uint16_t>(pc::inb(p.io_data) | pc::inb(p.io_ier) << 8);
+    p.saved_speed = found_divisor == 0 ? 1200 : static_cast<uint16_t>(115200u / found_divisor);
+
+    pc::set_vector(p.vector, p.handler);
+    pc::outb(p.io_iir, 0);  // a 16550's FIFO stays off: byte by byte
+    write_divisor(p, divisor_for(speed));
+    pc::outb(p.io_lcr, line_control(parity, data_bits, stop_bits));
+
+    pc::outb(kPicCommand, p.eoi);
+    pc::inb(p.io_data);
+    pc::inb(p.io_iir);
+    pc::inb(p.io_lsr);
+    pc::inb(p.io_msr);
+    p.is_open = 1;
+  }
+  pc::outb(p.io_ier, kIerNoTransmit);
+  pc::outb(p.io_mcr, kMcrDtrRtsOut2);
+  pc::outb(kPicMask, pc::inb(kPicMask) & p.irq_enable_mask);
+  return true;
+}
+
+void port_close(int port) {
+  if (!open_port(port)) return;
+  PortState& p = port_table[port];
+  // A connected line stays up when the interactive program leaves it.
+  const bool restore_line = (pc::inb(p.io_msr) & kMsrDcd) == 0 || command_line_mode;
+  {
+    pc::InterruptsOff interrupts_off;
+    if (restore_line) {
+      write_divisor(p, divisor_for(p.saved_speed));
+      pc::outb(p.io_lcr, p.saved_lcr);
+    }
+    pc::outb(kPicMask, p.saved_pic_mask);
+    pc::set_vector(p.vector, p.saved_vector);
+    p.is_open = 0;
+    release_line(p);
+  }
+  if (restore_line) {
+    pc::outb(p.io_ier, p.saved_ier);
+    pc::outb(p.io_mcr, p.saved_mcr);
+    pc::inb(p.io_data);
+  }
+  pc::InterruptsOff interrupts_off;
+  free_queues(p);
+  p.tx_size = p.tx_head = p.tx_tail = p.tx_count = 0;
+  p.rx_size = p.rx_high = p.rx_head = p.rx_tail = p.rx_count = 0;
+}
