@@ -1,10 +1,12 @@
 #include "core/startup.h"
 
 #include <new>
+#include <string>
 
 #include "capture/backlog.h"
 #include "capture/music.h"
 #include "config/config_block.h"
+#include "config/config_store.h"
 #include "core/aux_terminal.h"
 #include "core/environment_options.h"
 #include "core/greeting.h"
@@ -33,6 +35,7 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusOldDos = 1;
 constexpr int kStatusBadSwitch = 2;
 constexpr int kStatusNoMemory = 255;  // main's -1
+constexpr int kStatusNoRecord = 1;
 constexpr uint16_t kStartPauseMs = 100;
 constexpr uint8_t kModemKxTel = 2;
 constexpr uint8_t kStartTerminalVideotex = 2;
@@ -53,10 +56,7 @@ bool allocate_session_buffers() {
   return true;
 }
 
-// The one place the settings record comes from at start-up.
-void load_configuration() {
-  config = default_config();
-}
+std::string failure_line;
 
 void run_command_line_send(int argc, char** argv) {
   command_line_mode = 1;
@@ -84,7 +84,15 @@ void run_interactive_session(int argc) {
 
 }  // namespace
 
+const std::string& startup_failure_line() {
+  return failure_line;
+}
+
 int zoka_main(int argc, char** argv) {
+  failure_line.clear();
+  quit_requested = carrier_seen = command_line_mode = print_screen_requested = 0;
+  aux_port = 0;
+  aux_speed = 0;
   delay_ms(kStartPauseMs);
   if (pc::dos_major_version() < 3)
     return fail(
@@ -111,8 +119,13 @@ int zoka_main(int argc, char** argv) {
                 kStatusBadSwitch);
 
   detect_video();
-  load_configuration();
-  apply_configuration();
+  // Loading applies the record (which opens the line port). An unreadable
+  // record is all zeros: going on would open port 0 at 0 bauds.
+  const ConfigLoadResult loaded = load_config();
+  if (!loaded.ok) {
+    failure_line = loaded.message;
+    return kStatusNoRecord;
+  }
 
   install_interrupt_hooks();
   clear_screen(config.terminal_attr);

@@ -1,7 +1,13 @@
 // The program's entry point (what DOS would call main).
 #pragma once
+#include <string>
 
 // Start-up, then the interactive session or the command-line send mode.
 // Returns the process exit status: 0, or the status of a fatal start-up
 // failure (1, 2, 255). The caller runs the DOS exit handlers afterwards.
 int zoka_main(int argc, char** argv);
+
+// After zoka_main: a line (host text) for standard error when start-up
+// stopped on a failure the screen could not tell, empty otherwise. The
+// caller prints it once the host terminal is given back.
+const std::string& startup_failure_line();

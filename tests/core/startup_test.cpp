@@ -1,0 +1,147 @@
+// Start-up of the real program, run headless: the command-line forms, the
+// environment and the fatal failures with their messages and statuses.
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capture/music.h"
+#include "core/session.h"
+#include "screen/screen.h"
+#include "serial/port_driver.h"
+#include "support/harness.h"
+
+namespace {
+
+using zoka_test::Harness;
+using zoka_test::HarnessOptions;
+
+HarnessOptions with_args(std::vector<std::string> args) {
+  HarnessOptions options;
+  options.args = std::move(args);
+  return options;
+}
+
+TEST(Startup, InteractiveSessionShowsTheStatusLineAndInitialisesTheModem) {
+  Harness h;
+  ASSERT_TRUE(h.wait_for_text("Aide:ALT-Z"));
+  EXPECT_EQ(h.cursor_col(), 0);
+  EXPECT_EQ(h.cursor_row(), 21);
+  ASSERT_TRUE(h.wait_for_sent("AT&F"));
+  h.type("\x1bx");  // ALT-X
+  ASSERT_TRUE(h.wait_for_exit());
+  EXPECT_EQ(h.exit_status(), 0);
+}
+
+TEST(Startup, OneArgumentThatIsNotTheSwitchSkipsTheModemInitialisation) {
+  Harness h(with_args({"bonjour"}));
+  ASSERT_TRUE(h.wait_for_text("Aide:ALT-Z"));
+  h.run_ms(5000);
+  EXPECT_EQ(h.sent_bytes(), "");
+  EXPECT_FALSE(h.exited());
+}
+
+TEST(Startup, AuxiliarySwitchOpensTheSecondPortAndPausesBeforeTheScreen) {
+  Harness h(with_args({"-2", "9600", "N"}));
+  h.run_ms(150);
+  EXPECT_EQ(h.stdout_text(), "Terminal Auxiliaire : Com 2  9600 N81\n");
+  EXPECT_TRUE(port_is_open(2));
+  EXPECT_EQ(aux_port, 2);
+  EXPECT_EQ(aux_speed, 9600);
+  EXPECT_EQ(zoka_test::format_text(h.line(2).format()), "9600 8N1");
+  // The line stays readable for three seconds before the screen is taken.
+  EXPECT_FALSE(h.wait_for_text("Aide:ALT-Z", 2800));
+  ASSERT_TRUE(h.wait_for_text("Aide:ALT-Z", 500));
+  EXPECT_GE(h.now_ms(), 3100u);
+  // The switch counts as no argument: the modem is initialised.
+  ASSERT_TRUE(h.wait_for_sent("AT&F"));
+  h.type("\x1bx");
+  ASSERT_TRUE(h.wait_for_exit());
+  // The exit handler closed the auxiliary port.
+  EXPECT_FALSE(port_is_open(2));
+}
+
+TEST(Startup, EvenParitySwitchPrintsE71) {
+  Harness h(with_args({"/4", "2400", "7"}));
+  h.run_ms(150);
+  EXPECT_EQ(h.stdout_text(), "Terminal Auxiliaire : Com 4  2400 E71\n");
+  EXPECT_EQ(zoka_test::format_text(h.line(4).format()), "2400 7E1");
+}
+
+TEST(Startup, BadAuxiliarySwitchesEndWithStatus2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/5", "9600", "N"}, {"-2", "600", "N"}, {"-2", "9600", "X"}, {"-2"}};
+  for (const auto& args : cases) {
+    Harness h(with_args(args));
+    ASSERT_TRUE(h.wait_for_exit()) << args[0];
+    EXPECT_EQ(h.exit_status(), 2);
+    EXPECT_EQ(h.stdout_text(), "Erreur de syntaxe dans la commande de port auxiliaire\n");
+    EXPECT_EQ(h.line().sent(), "");
+  }
+}
+
+TEST(Startup, AuxiliaryPortWithoutARemoteCannotBeOpened) {
+  HarnessOptions options = with_args({"-1", "9600", "N"});
+  options.com_ports = {3};
+  Harness h(options);
+  ASSERT_TRUE(h.wait_for_exit());
+  EXPECT_EQ(h.exit_status(), 2);
+  EXPECT_NE(h.stdout_text().find("Com 1"), std::string::npos);
+  EXPECT_NE(h.stdout_text().find("ne peut pas être ouvert"), std::string::npos);
+}
+
+TEST(Startup, ZokaVariableSwitchesColourAndSoundOffForTheRun) {
+  HarnessOptions options;
+  options.env = {{"ZOKA", "mono,muet"}};
+  options.configure = [](ConfigBlock& c) {
+    c.sound_effects = 1;
+    c.ansi_music = 1;
+    c.colour_display = 1;
+  };
+  Harness h(options);
+  ASSERT_TRUE(h.wait_for_text("Aide:ALT-Z"));
+  EXPECT_EQ(screen_state.colour_active, 0);
+  EXPECT_EQ(sound_effects_active, 0);
+  EXPECT_EQ(ansi_music_active, 1);
+  EXPECT_EQ(config.sound_effects, 1);
+  EXPECT_EQ(config.colour_display, 1);
+}
+
+TEST(Startup, ShellPathFromComspec) {
+  {
+    HarnessOptions options;
+    options.env = {{"COMSPEC", std::nullopt}};
+    Harness h(options);
+    h.run_ms(200);
+    EXPECT_STREQ(shell_path, "COMMAND.COM");
+  }
+  {
+    HarnessOptions options;
+    options.env = {{"COMSPEC", "/bin/bash"}};
+    Harness h(options);
+    h.run_ms(200);
+    EXPECT_STREQ(shell_path, "/bin/bash");
+  }
+}
+
+TEST(Startup, ProgramPathsComeFromTheFirstWord) {
+  Harness h;
+  h.run_ms(200);
+  EXPECT_EQ(std::string(program_path), h.image_path());
+  EXPECT_EQ(std::string(program_dir) + "ZOKA.EXE", h.image_path());
+  EXPECT_STREQ(companion_path, "");
+}
+
+TEST(Startup, ProgramWithoutItsImageStopsWithStatus1) {
+  HarnessOptions options;
+  options.program_image = false;
+  Harness h(options);
+  ASSERT_TRUE(h.wait_for_exit());
+  EXPECT_EQ(h.exit_status(), 1);
+  EXPECT_FALSE(startup_failure_line().empty());
+  // Nothing was opened on an all-zero record.
+  EXPECT_EQ(h.line().sent(), "");
+}
+
+}  // namespace
