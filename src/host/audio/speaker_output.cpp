@@ -1,0 +1,50 @@
+#include "host/audio/speaker_output.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/audio/sdl_speaker.h"
+#include "host/audio/wav_recorder.h"
+#include "pc/machine.h"
+#include "pc/speaker.h"
+
+namespace host::audio {
+namespace {
+
+bool audio_switched_off() {
+  const char* value = std::getenv("ZOKA_AUDIO");
+  return value != nullptr && (std::strcmp(value, "off") == 0 || std::strcmp(value, "0") == 0 ||
+                              std::strcmp(value, "none") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SpeakerOutputs> SpeakerOutputs::open_from_environment(std::string* message) {
+  std::unique_ptr<SpeakerOutputs> outputs(new SpeakerOutputs());
+  if (!audio_switched_off()) {
+    outputs->device_ = SdlSpeaker::open();
+    if (outputs->device_) pc::add_speaker_listener(outputs->device_.get());
+  }
+  const char* wav_path = std::getenv("ZOKA_WAV");
+  if (wav_path != nullptr && *wav_path != '\0') {
+    auto recorder = std::make_unique<WavRecorder>();
+    std::string error;
+    if (recorder->open(wav_path, &error)) {
+      pc::add_speaker_listener(recorder.get());
+      outputs->recorder_ = std::move(recorder);
+    } else if (message) {
+      *message = std::string("zoka: ZOKA_WAV=") + wav_path + ": " + error;
+    }
+  }
+  return outputs;
+}
+
+SpeakerOutputs::~SpeakerOutputs() {
+  if (recorder_) {
+    pc::remove_speaker_listener(recorder_.get());
+    recorder_->finish(pc::host() ? pc::now_us() : 0);
+  }
+  if (device_) pc::remove_speaker_listener(device_.get());
+}
+
+}  // namespace host::audio

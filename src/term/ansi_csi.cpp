@@ -1,0 +1,209 @@
+// Control sequences ESC [ ... final: cursor, erase, insert and delete,
+// scrolling, modes, colours and status reports.
+#include <cstdio>
+#include <cstring>
+
+#include "screen/cells.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "term/ansi_state.h"
+#include "term/terminal.h"
+
+namespace {
+
+// Counts: 0 (or a value no count can have) means 1; the primitives take at
+// most 255.
+uint8_t count_of(int p) {
+  if (p <= 0) return 1;
+  return static_cast<uint8_t>(p > 255 ? 255 : p);
+}
+
+// Placements outside the screen leave the cursor where it is.
+void place_cursor(int col, int row) {
+  const ScreenState& s = screen_state;
+  if (col < 0 || row < 0 || col > s.max_col || row > s.max_row) return;
+  goto_xy(static_cast<uint8_t>(col), static_cast<uint8_t>(row));
+}
+
+void cursor_position(int count) {
+  const ScreenState& s = screen_state;
+  const AnsiState& a = ansi_state;
+  const int origin = a.origin_mode ? s.scroll_top : 0;
+  const int row = (a.params[0] == 0 ? 1 : a.params[0]) + origin;
+  if (count >= 2) {
+    const int col = a.params[1] == 0 ? 1 : a.params[1];
+    place_cursor(col - 1, row - 1);
+  } else {
+    place_cursor(s.window_left, row - 1);
+  }
+}
+
+// The parameter text between '[' and the final byte is exactly `text`.
+bool parameters_are(int final_index, const char* text) {
+  const int length = final_index - 2;
+  return static_cast<int>(std::strlen(text)) == length &&
+         std::memcmp(ansi_state.sequence + 2, text, static_cast<size_t>(length)) == 0;
+}
+
+void set_mode(int final_index, bool on) {
+  ScreenState& s = screen_state;
+  AnsiState& a = ansi_state;
+  if (parameters_are(final_index, "?7")) {
+    s.wrap_mode = on ? 1 : 0;
+  } else if (parameters_are(final_index, "?6")) {
+    a.origin_mode = on ? 1 : 0;
+    goto_xy(s.scroll_left, s.scroll_top);
+  } else if (parameters_are(final_index, "?1")) {
+    a.application_cursor_keys = on ? 1 : 0;
+  } else if (a.sequence[final_index - 1] == '4') {
+    insert_mode = on ? 1 : 0;
+    set_cursor_visible(true);
+  }
+}
+
+// Margins always stay inside the terminal area and in order: 0 stands for
+// the edge, values past it are brought back to it, and a region of less
+// than two rows is refused.
+void set_scroll_region(int count) {
+  ScreenState& s = screen_state;
+  const int last_row = terminal_last_row();
+  if (count < 2) {
+    ansi_reset_scroll_region();
+    return;
+  }
+  int top = ansi_state.params[0] <= 0 ? s.window_top : ansi_state.params[0] - 1;
+  int bottom = ansi_state.params[1] <= 0 ? last_row : ansi_state.params[1] - 1;
+  if (top < s.window_top) top = s.window_top;
+  if (bottom > last_row) bottom = last_row;
+  if (top >= bottom) return;
+  s.scroll_top = static_cast<uint8_t>(top);
+  s.bottom_row = static_cast<uint8_t>(bottom);
+}
+
+void status_report(int final_index) {
+  const uint8_t kind = ansi_state.sequence[final_index - 1];
+  if (kind == '5') {
+    send_command_string("\x1B[0n\r");
+  } else if (kind == '6') {
+    char reply[16];
+    std::snprintf(reply, sizeof reply, "\x1B[%d;%dR", screen_state.cursor_row + 1,
+                  screen_state.cursor_col + 1);
+    port_put_text(line_settings.port, reply);
+  }
+}
+
+void select_graphic_rendition(int count) {
+  uint8_t attr = screen_state.text_attr;
+  const int codes = count == 0 ? 1 : count;
+  for (int i = 0; i < codes; ++i) attr = ansi_sgr(attr, ansi_state.params[i]);
+  screen_state.text_attr = attr;
+}
+
+}  // namespace
+
+void ansi_execute_sequence(int final_index) {
+  AnsiState& a = ansi_state;
+  ScreenState& s = screen_state;
+  const int count = ansi_parse_params(a.sequence, final_index, a.params);
+  const int p1 = a.params[0];
+  const uint8_t n = count_of(p1);
+  const uint8_t before_final = a.sequence[final_index - 1];
+  switch (a.sequence[final_index]) {
+    case '@':
+      insert_blanks(n, ' ');
+      break;
+    case 'A':
+      ansi_cursor_up(n);
+      break;
+    case 'B':
+      ansi_cursor_down(n);
+      break;
+    case 'C':
+      ansi_cursor_forward(n);
+      break;
+    case 'D':
+      ansi_cursor_back(n);
+      break;
+    case 'E':
+      if (s.cursor_row + n <= s.max_row - 1) place_cursor(s.window_left, s.cursor_row + n);
+      break;
+    case 'F':
+      if (s.cursor_row - n >= s.window_top) place_cursor(s.window_left, s.cursor_row - n);
+      break;
+    case 'G':
+    case '`':
+      if (n < s.max_col) place_cursor(n - 1, s.cursor_row);
+      break;
+    case 'H':
+    case 'f':
+      cursor_position(count);
+      break;
+    case 'J':
+      if (before_final == '2')
+        clear_terminal(s.text_attr);
+      else if (before_final == '1')
+        erase_from_bos(s.text_attr);
+      else
+        erase_to_eos(s.text_attr);
+      break;
+    case 'K':
+      if (before_final == '2')
+        erase_line(s.text_attr);
+      else if (before_final == '1')
+        erase_from_bol(s.text_attr);
+      else
+        erase_to_eol(s.text_attr);
+      break;
+    case 'L':
+      insert_lines(n, s.text_attr);
+      break;
+    case 'M':
+      delete_lines(n, 7);
+      break;
+    case 'P':
+      delete_chars(n);
+      break;
+    case 'S':
+      scroll_up_to_cursor(n, s.text_attr);
+      break;
+    case 'T':
+      scroll_down_from_cursor(n, s.text_attr);
+      break;
+    case 'Z':
+      back_tab(n);
+      break;
+    case 'a':
+      if (s.cursor_col + n <= s.max_col) place_cursor(s.cursor_col + n, s.cursor_row);
+      break;
+    case 'd':
+      if (n < s.max_row) place_cursor(s.cursor_col, n - 1);
+      break;
+    case 'e':
+      if (s.cursor_row + n <= s.max_row - 1) place_cursor(s.cursor_col, s.cursor_row + n);
+      break;
+    case 'h':
+      set_mode(final_index, true);
+      break;
+    case 'l':
+      set_mode(final_index, false);
+      break;
+    case 'm':
+      select_graphic_rendition(count);
+      break;
+    case 'n':
+      status_report(final_index);
+      break;
+    case 'r':
+      set_scroll_region(count);
+      break;
+    case 's':
+      ansi_save_cursor();
+      break;
+    case 'u':
+      ansi_restore_cursor();
+      break;
+    default:
+      break;
+  }
+}

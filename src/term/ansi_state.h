@@ -1,0 +1,68 @@
+// The ANSI emulator's own record and the pieces of its parser.
+#pragma once
+#include <cstdint>
+
+constexpr int kAnsiSequenceSize = 50;
+constexpr uint8_t kAnsiEsc = 0x1B;
+
+struct AnsiSavedCursor {
+  uint8_t col = 0;
+  uint8_t row = 0;
+  uint8_t attr = 7;
+  uint8_t graphics = 0;
+};
+
+struct AnsiState {
+  // 0 ground; 1 after ESC; n >= 2 inside a control sequence, n being where
+  // its next byte is stored.
+  uint8_t parser_state = 0;
+  // [0] ESC, [1] '[', the parameter bytes, then the final byte.
+  uint8_t sequence[kAnsiSequenceSize] = {};
+  uint8_t designation_pending = 0;  // after ESC (
+  uint8_t graphics_set = 0;         // DEC special graphics selected
+  AnsiSavedCursor saved;            // ESC 7 / ESC 8 and CSI s / CSI u
+  uint8_t origin_mode = 0;
+  uint8_t application_cursor_keys = 0;
+  int16_t params[4] = {};
+};
+
+extern AnsiState ansi_state;
+
+// Interprets one received byte (after the log and the detectors).
+void ansi_parse_byte(uint8_t byte);
+
+// Reads P1..P4 of the sequence whose final byte is at `final_index`;
+// returns how many were read (0..4).
+int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4]);
+
+// Runs the control sequence whose final byte is at `final_index`.
+void ansi_execute_sequence(int final_index);
+
+// ESC followed by `byte`; false when the byte is not an escape of its own
+// (it is then shown).
+bool ansi_escape_byte(uint8_t byte);
+
+// One SGR code applied to an attribute.
+uint8_t ansi_sgr(uint8_t attr, int code);
+
+// The code-page-437 glyph of a byte 0x60-0x7E in the DEC graphics set.
+uint8_t dec_graphics_glyph(uint8_t byte);
+
+// Cursor motions shared by the escapes and the control sequences.
+void ansi_cursor_up(int n);    // CUU, RI
+void ansi_cursor_down(int n);  // CUD, NEL
+void ansi_cursor_forward(int n);
+void ansi_cursor_back(int n);
+
+// ESC 7 / CSI s and CSI u.
+void ansi_save_cursor();
+void ansi_restore_cursor();
+
+// ESC # 8.
+void ansi_alignment_test();
+
+// ESC [ M with ANSI music on: the tune text taken from the line and played.
+void ansi_collect_and_play_tune();
+
+// The scroll region back to the whole terminal area.
+void ansi_reset_scroll_region();

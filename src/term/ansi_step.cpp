@@ -1,0 +1,67 @@
+// The ANSI step: at most one key and one received byte per call.
+#include "capture/log_file.h"
+#include "core/commands.h"
+#include "core/status_line.h"
+#include "screen/keyboard.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "term/ansi.h"
+#include "term/ansi_state.h"
+#include "term/terminal.h"
+
+namespace {
+
+void send_typed(KeyCode key) {
+  uint8_t ch = static_cast<uint8_t>(key);
+  if (line_settings.data_bits < 8) fold_to_ascii(ch);
+  port_put(line_settings.port, ch);
+  if (local_echo) screen_sink(ch);
+}
+
+// DoorWay: every key without a character goes out as NUL and its scan
+// code; only ALT-= is kept, to leave the mode.
+bool doorway_key(KeyCode key) {
+  if (key == kKeyAltEquals) {
+    doorway_mode = 0;
+    draw_status_line();
+    show_doorway_off();
+    return true;
+  }
+  if (key >= 256) {
+    port_put(line_settings.port, 0x00);
+    port_put(line_settings.port, last_scan_code);
+    return true;
+  }
+  send_typed(key);
+  return false;
+}
+
+// Returns true when the key ends the step.
+bool handle_key(KeyCode key) {
+  if (doorway_mode) return doorway_key(key);
+  if (ansi_translate_key(key)) return true;
+  if (key >= 256) {
+    dispatch_command(key);
+    return true;
+  }
+  send_typed(key);
+  return false;
+}
+
+}  // namespace
+
+void ansi_receive(uint8_t byte) {
+  aux_echo(byte);
+  // NUL fills the gaps of door games and art; it is never shown.
+  if (byte == 0x00) return;
+  if (log_state == 1) log_byte(byte);
+  auto_start_feed(byte);
+  ansi_parse_byte(byte);
+}
+
+void ansi_step() {
+  if (key_waiting() && handle_key(get_key())) return;
+  const int port = line_settings.port;
+  if (!port_rx_ready(port)) return;
+  ansi_receive(port_get(port));
+}

@@ -1,0 +1,43 @@
+// The timed byte reader. Its seconds clock is the machine's monotonic
+// clock in whole seconds, so midnight or a changed time of day cannot
+// stretch or cut a wait; between tests of the line it blocks in the host's
+// poll until the next second or an event.
+#include "pc/machine.h"
+#include "screen/keyboard.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "transfer/services.h"
+
+namespace {
+constexpr KeyCode kCtrlX = 24;
+constexpr uint64_t kMicrosPerSecond = 1000000;
+
+uint64_t clock_seconds() {
+  return pc::now_us() / kMicrosPerSecond;
+}
+}  // namespace
+
+int wait_byte(int period_s, int periods) {
+  const int port = line_settings.port;
+  uint64_t noted = clock_seconds();
+  int counter = 0;
+  while (!port_rx_ready(port)) {
+    if (key_waiting()) {
+      if (get_key() == kCtrlX) return kWaitUserAbort;
+      continue;
+    }
+    const uint64_t now = clock_seconds();
+    if (now - noted > static_cast<uint64_t>(period_s < 0 ? 0 : period_s)) {
+      ++counter;
+      noted = now;
+    }
+    if (counter > periods) return kWaitTimeout;
+    pc::wait_for_event((now + 1) * kMicrosPerSecond);
+  }
+  return port_get(port);
+}
+
+void purge_line() {
+  while (wait_byte(1, 1) != kWaitTimeout) {
+  }
+}
