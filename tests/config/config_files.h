@@ -1,0 +1,53 @@
+// A settings session whose program file is a standalone image written by
+// the zoka-image tool, in a scratch folder of its own.
+#pragma once
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "config/config_store.h"
+#include "core/session.h"
+#include "image_tool.h"
+#include "support/settings_session.h"
+
+class ConfigFileTest : public zoka_test::SettingsSession {
+ protected:
+  void SetUp() override {
+    SettingsSession::SetUp();
+    char pattern[] = "/tmp/zoka-config-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    chmod(dir_.c_str(), 0755);
+    image_ = dir_ + "/zoka.img";
+    ASSERT_EQ(run_image_tool("write", image_), 0);
+    use_program(image_);
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0755);
+    std::filesystem::remove_all(dir_);
+    SettingsSession::TearDown();
+  }
+
+  static void use_program(const std::string& path) {
+    std::strncpy(program_path, path.c_str(), sizeof program_path - 1);
+  }
+
+  std::string file_bytes() const {
+    std::ifstream in(image_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  struct timespec mtime() const {
+    struct stat st {};
+    stat(image_.c_str(), &st);
+    return st.st_mtim;
+  }
+
+  std::string dir_;
+  std::string image_;
+};
