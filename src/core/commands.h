@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+constexpr int16_t kKeyAltP = 1025;
 constexpr int16_t kKeyAltX = 1045;
 
 // Runs the command of `key`, then redraws the status line unless the

@@ -72,9 +72,10 @@ void run_main_loop() {
     terminal_step();
     if (print_screen_requested) print_screen();
     if (mouse_any_button()) mouse_poll();
-    // While a lost carrier is being counted down, the 100 ms pauses of the
-    // watch pace the loop; it must not sleep until the next event then.
-    const bool counting_down = grace_turns > 0 && !port_carrier(line_settings.port);
-    if (!quit_requested && !counting_down && !input_waiting()) idle_until_event();
+    // A lost carrier is counted down by the 100 ms pauses of the watch; the
+    // loop must not sleep until the next event before the loss is acted on.
+    const bool carrier_settled =
+        port_carrier(line_settings.port) || (grace_turns == 0 && !carrier_seen);
+    if (!quit_requested && carrier_settled && !input_waiting()) idle_until_event();
   }
 }

@@ -145,3 +145,36 @@ TEST(Startup, ProgramWithoutItsImageStopsWithStatus1) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Startup, ChristmasDrawsTheGreetingBoxIntoTheScreen) {
+  HarnessOptions options;
+  options.wall_start = HarnessOptions::local_time(2024, 12, 25);
+  Harness h(options);
+  ASSERT_TRUE(h.wait_for_text("Joyeux Noël,mon vieux !!!"));
+  // Frame: rows 0 to 3, columns 47 to 78, attribute 4Fh.
+  EXPECT_EQ(h.char_at(47, 0), 0xDB);
+  EXPECT_EQ(h.char_at(48, 0), 0xDF);
+  EXPECT_EQ(h.char_at(77, 0), 0xDF);
+  EXPECT_EQ(h.char_at(78, 0), 0xDB);
+  EXPECT_EQ(h.char_at(48, 1), ' ');
+  EXPECT_EQ(h.char_at(60, 3), 0xDC);
+  EXPECT_EQ(h.attr_at(47, 0), 0x4F);
+  EXPECT_EQ(h.attr_at(78, 3), 0x4F);
+  // Texts from column 50 in 4Eh, each followed by a NUL cell.
+  EXPECT_EQ(h.char_at(50, 1), '2');
+  EXPECT_EQ(h.attr_at(50, 1), 0x4E);
+  EXPECT_EQ(h.char_at(50 + 14, 1), 0);
+  EXPECT_EQ(h.attr_at(50 + 14, 1), 0x4E);
+  EXPECT_EQ(h.char_at(50 + 25, 2), 0);
+  EXPECT_EQ(h.char_at(79, 0), ' ');
+}
+
+TEST(Startup, OrdinaryDayDrawsNoGreeting) {
+  Harness h;
+  ASSERT_TRUE(h.wait_for_text("ALT-Z"));
+  EXPECT_NE(h.char_at(47, 0), 0xDB);
+}
+
+}  // namespace
