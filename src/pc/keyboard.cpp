@@ -48,6 +48,13 @@ struct Keyboard {
 
 Keyboard g_keyboard;
 
+// The vector holds the BIOS handler from power-on, before any program
+// reads it to chain its own hook.
+[[maybe_unused]] const bool g_vector_set = [] {
+  if (get_vector(kKeyboardVector) == nullptr) set_vector(kKeyboardVector, bios_keyboard_interrupt);
+  return true;
+}();
+
 uint16_t next_slot(uint16_t offset) {
   offset = static_cast<uint16_t>(offset + 2);
   return offset >= kBufferEnd ? kBufferStart : offset;
@@ -146,6 +153,12 @@ bool bios_key_available() {
 uint16_t bios_read_key() {
   keyboard();
   while (buffer_empty()) {
+    if (host() == nullptr) {
+      // No host: nothing can ever come but keys already queued.
+      deliver_key_events();
+      if (buffer_empty()) return 0;
+      break;
+    }
     wait_for_event(kForever);
     keyboard();
   }

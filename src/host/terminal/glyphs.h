@@ -1,0 +1,33 @@
+// Code page 437 cells as UTF-8 text for the host terminal.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "pc/cp437.h"
+
+namespace host {
+
+inline void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// NUL shows as a blank, as on the PC.
+inline void append_glyph(std::string& out, uint8_t cp437) {
+  append_utf8(out, cp437 == 0 ? U' ' : pc::kCp437ToUnicode[cp437]);
+}
+
+}  // namespace host

@@ -1,0 +1,114 @@
+#include "host/terminal/screen_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/terminal/glyphs.h"
+
+namespace host {
+namespace {
+
+bool same_look(const Frame& a, const Frame& b) {
+  return a.cols == b.cols && a.rows == b.rows && a.mono == b.mono &&
+         std::memcmp(a.palette, b.palette, sizeof a.palette) == 0;
+}
+
+}  // namespace
+
+void ScreenRenderer::set_host_size(int cols, int rows) {
+  cols = std::max(cols, 0);
+  rows = std::max(rows, 0);
+  if (cols != host_cols_ || rows != host_rows_) have_drawn_ = false;
+  host_cols_ = cols;
+  host_rows_ = rows;
+}
+
+void ScreenRenderer::move_to(int col, int row, std::string& out) {
+  if (col == at_col_ && row == at_row_) return;
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(col + 1);
+  out += 'H';
+  at_col_ = col;
+  at_row_ = row;
+}
+
+void ScreenRenderer::render(const Frame& frame, std::string& out) {
+  const bool full = !have_drawn_ || !same_look(frame, drawn_);
+  const bool fits = host_cols_ >= frame.cols && host_rows_ >= frame.rows;
+  const int visible_cols = std::min<int>(frame.cols, host_cols_);
+  const int visible_rows =
+      fits ? frame.rows : std::max(0, std::min<int>(frame.rows, host_rows_ - 1));
+
+  if (full) {
+    out += "\x1b[?25l\x1b[0m\x1b[2J";
+    cursor_shown_ = 0;
+    sgr_attr_ = -1;
+    at_col_ = at_row_ = -1;
+  } else if (cursor_shown_ != 0 && !(frame.cells == drawn_.cells)) {
+    out += "\x1b[?25l";  // no cursor flickering over the cells being drawn
+    cursor_shown_ = 0;
+  }
+
+  for (int row = 0; row < visible_rows; ++row) {
+    for (int col = 0; col < visible_cols; ++col) {
+      const uint8_t ch = frame.character(col, row);
+      const uint8_t attr = frame.attribute(col, row);
+      if (!full && ch == drawn_.character(col, row) && attr == drawn_.attribute(col, row)) continue;
+      move_to(col, row, out);
+      if (attr != sgr_attr_) {
+        append_sgr(out, attr, frame.palette, frame.mono, depth_);
+        sgr_attr_ = attr;
+      }
+      append_glyph(out, ch);
+      // In the last column the terminal's own wrap rules decide where the
+      // cursor is: place it again before the next write.
+      if (++at_col_ >= host_cols_) at_col_ = at_row_ = -1;
+    }
+  }
+  if (full && !fits) draw_notice(frame, out);
+  draw_cursor(frame, visible_cols, visible_rows, out);
+  drawn_ = frame;
+  have_drawn_ = true;
+}
+
+void ScreenRenderer::draw_notice(const Frame& frame, std::string& out) {
+  if (host_rows_ < 1 || host_cols_ < 1) return;
+  const std::string text = " Fenêtre trop petite : il faut " + std::to_string(frame.cols) + "x" +
+                           std::to_string(frame.rows) + ", elle fait " +
+                           std::to_string(host_cols_) + "x" + std::to_string(host_rows_) + " ";
+  move_to(0, host_rows_ - 1, out);
+  out += "\x1b[0;7m";
+  // Cut at a character boundary so that the row never wraps.
+  int shown = 0;
+  for (size_t i = 0; i < text.size() && shown < host_cols_; ++shown) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out.append(text, i, length);
+    i += length;
+  }
+  out += "\x1b[0m";
+  sgr_attr_ = -1;
+  at_col_ = at_row_ = -1;
+}
+
+void ScreenRenderer::draw_cursor(const Frame& frame, int visible_cols, int visible_rows,
+                                 std::string& out) {
+  const bool show =
+      frame.cursor_visible && frame.cursor_col < visible_cols && frame.cursor_row < visible_rows;
+  if (!show) {
+    if (cursor_shown_ != 0) out += "\x1b[?25l";
+    cursor_shown_ = 0;
+    return;
+  }
+  move_to(frame.cursor_col, frame.cursor_row, out);
+  if (cursor_block_ != static_cast<int>(frame.cursor_block)) {
+    out += frame.cursor_block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
+    cursor_block_ = frame.cursor_block;
+  }
+  if (cursor_shown_ != 1) out += "\x1b[?25h";
+  cursor_shown_ = 1;
+}
+
+}  // namespace host
