@@ -25,6 +25,7 @@ void wait_transmit_drained(int port) {
   const uint32_t speed = line_settings.speed ? line_settings.speed : 75;
   const uint64_t drain_us = port_tx_pending(port) * kBitsPerByte * 1'000'000 / speed;
   const uint64_t deadline = pc::now_us() + drain_us + kDrainMarginUs;
+  pc::pump_now();
   while (port_tx_pending(port) != 0 && pc::now_us() < deadline) pc::wait_for_event(deadline);
 }
 

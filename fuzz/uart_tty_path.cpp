@@ -1,0 +1,120 @@
+// Random received bytes through the UART model, the serial driver, the TTY
+// step and the screen sink, under every combination of the terminal
+// flags. Nothing may crash, and the cursor must stay inside the terminal.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "capture/backlog.h"
+#include "capture/music.h"
+#include "config/config_block.h"
+#include "pc/machine.h"
+#include "pc/uart.h"
+#include "pc/video.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+
+namespace {
+
+// A clock that jumps to each deadline: the V23 waits cost nothing.
+class JumpingHost final : public pc::Host {
+ public:
+  uint64_t now_us() override { return now_us_; }
+  std::time_t wall_time() override {
+    return 1710496800 + static_cast<std::time_t>(now_us_ / 1000000);
+  }
+  void pump(uint64_t deadline_us) override {
+    if (deadline_us > now_us_ && deadline_us != pc::kForever) now_us_ = deadline_us;
+  }
+
+ private:
+  uint64_t now_us_ = 0;
+};
+
+// The remote end: hands the fuzz input to the UART, swallows what is sent.
+class FuzzLine final : public pc::LineBackend {
+ public:
+  void load(const uint8_t* data, size_t size) {
+    data_ = data;
+    left_ = size;
+  }
+  bool drained() const { return left_ == 0; }
+  size_t read(uint8_t* buffer, size_t max) override {
+    const size_t n = max < left_ ? max : left_;
+    if (n) std::memcpy(buffer, data_, n);
+    data_ += n;
+    left_ -= n;
+    return n;
+  }
+  size_t write_room() override { return 4096; }
+  size_t write(const uint8_t*, size_t count) override { return count; }
+  pc::ModemInputs modem_inputs() override { return {true, true, true, false}; }
+  void set_modem_outputs(bool, bool) override {}
+  void set_format(const pc::LineFormat&) override {}
+  void set_break(bool) override {}
+  std::string describe() const override { return "fuzz line"; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t left_ = 0;
+};
+
+JumpingHost host;
+FuzzLine line;
+char answer_back_text[41] = "ZOKA";
+
+void start_machine() {
+  pc::set_host(&host);
+  config = default_config();
+  sound_effects_active = 0;
+  pc::uart(1).attach(&line);
+  line_settings = LineSettings{1, 9600, 0, 8, 1, 1, 0};
+  if (!port_open(1, 9600, 0, 8, 1, 4096, 10240)) std::abort();
+  backlog_init();
+  answer_back = answer_back_text;
+}
+
+// The first byte of an input chooses the flags for that run.
+void reset_terminal(uint8_t flags) {
+  pc::bios_set_video_mode(3);
+  screen_state = ScreenState{};
+  screen_state.video_memory = pc::video_segment(0xB800);
+  screen_state.wrap_mode = flags & 0x01;
+  clear_screen(0x07);
+  line_settings.v23_active = (flags >> 1) & 1;
+  line_settings.data_bits = (flags & 0x04) ? 7 : 8;
+  destructive_motion = (flags >> 3) & 1;
+  insert_mode = (flags >> 4) & 1;
+  cr_adds_lf = (flags >> 5) & 1;
+  set_terminal_mode(0);
+  local_echo = 0;
+  zok_detector.index = zmodem_detector.index = 0;
+  port_flush_rx(1);
+}
+
+void check_cursor() {
+  const ScreenState& s = screen_state;
+  if (s.cursor_col > s.max_col || s.cursor_row > s.bottom_row) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = (start_machine(), true);
+  (void)started;
+  if (size == 0) return 0;
+  reset_terminal(data[0]);
+  line.load(data + 1, size - 1);
+  // Each step takes at most one byte; a generous bound ends a run even if
+  // the driver held bytes back.
+  for (size_t step = 0; step < 4 * size + 64; ++step) {
+    pc::pump_now();
+    if (line.drained() && !port_rx_ready(1)) break;
+    terminal_step();
+    check_cursor();
+  }
+  return 0;
+}

@@ -1,0 +1,207 @@
+// Received bytes in the TTY emulator: drawn, logged, form feed, the V23
+// escape sequences on the simulated clock, and the auxiliary terminal.
+#include <string>
+
+#include "capture/log_file.h"
+#include "core/session.h"
+#include "serial/modem_control.h"
+#include "terminal_fixture.h"
+
+namespace {
+
+class TtyReceiveTest : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    log_write_buffer = log_bytes;
+    log_fill = 0;
+    log_state = 0;
+    v23_inverted = 0;
+  }
+  void TearDown() override {
+    log_state = 0;
+    log_fill = 0;
+    log_write_buffer = nullptr;
+    TerminalTest::TearDown();
+  }
+  std::string logged() const {
+    return std::string(reinterpret_cast<const char*>(log_bytes), log_fill);
+  }
+
+  uint8_t log_bytes[kLogWriteBufferSize] = {};
+};
+
+TEST_F(TtyReceiveTest, ReceivedTextIsDrawnAndStored) {
+  receive("CONNECT 9600\r\nBienvenue");
+  EXPECT_EQ(row_text(0, 0, 12), "CONNECT 9600");
+  EXPECT_EQ(row_text(1, 0, 9), "Bienvenue");
+  EXPECT_EQ(backlog_text(), "CONNECT 9600\r\nBienvenue");
+}
+
+TEST_F(TtyReceiveTest, OneReceivedBytePerStep) {
+  line.inject("abc");
+  pc::pump_now();
+  tty_step();
+  EXPECT_EQ(row_text(0, 0, 3), "a  ");
+  tty_step();
+  EXPECT_EQ(row_text(0, 0, 3), "ab ");
+}
+
+TEST_F(TtyReceiveTest, FormFeedClearsTheTerminalAndHomesTheCursor) {
+  screen_state.text_attr = 0x1E;
+  receive("old text\r\n\r\nmore");
+  receive("\x0C");
+  EXPECT_EQ(row_text(0), std::string(80, ' '));
+  EXPECT_EQ(row_text(2), std::string(80, ' '));
+  EXPECT_EQ(read_attr_at(40, 10), 0x1E);
+  EXPECT_EQ(screen_state.cursor_col, 0);
+  EXPECT_EQ(screen_state.cursor_row, 0);
+  receive("new");
+  EXPECT_EQ(row_text(0, 0, 3), "new");
+}
+
+TEST_F(TtyReceiveTest, BytesAreLoggedOnlyWhileRecording) {
+  receive("before ");
+  log_state = 1;
+  receive("during\x1b[0m ");
+  log_state = 2;
+  receive("paused");
+  EXPECT_EQ(logged(), "during\x1b[0m ");
+}
+
+// On a V23 line ESC introduces a Minitel sequence and is never shown.
+class TtyV23Test : public TtyReceiveTest {
+ protected:
+  void SetUp() override {
+    TtyReceiveTest::SetUp();
+    line_settings.v23_active = 1;
+    line_settings.modem_type = 1;
+    log_state = 1;
+  }
+};
+
+TEST_F(TtyV23Test, EscapeAndItsByteAreSwallowed) {
+  receive(
+      "ab\x1b"
+      "Acd");
+  EXPECT_EQ(row_text(0, 0, 5), "abcd ");
+  EXPECT_EQ(logged(),
+            "ab\x1b"
+            "cd");  // the byte after ESC is not logged
+  EXPECT_EQ(sent(), "");
+}
+
+TEST_F(TtyV23Test, Escape9OtherIsSwallowedWhole) {
+  receive(
+      "\x1b"
+      "9xyz");
+  EXPECT_EQ(row_text(0, 0, 3), "yz ");
+  EXPECT_EQ(v23_inverted, 0);
+}
+
+TEST_F(TtyV23Test, Escape9LReversesTheChannelAndShowsNothing) {
+  local_echo = 0;
+  receive(
+      "\x1b"
+      "9l");
+  EXPECT_EQ(row_text(0, 0, 3), "   ");
+  EXPECT_EQ(backlog_text(), "");
+  EXPECT_EQ(logged(), "\x1b");
+  EXPECT_EQ(sent(),
+            "+++ATS12=0\rATO\r\x1b"
+            "9n+++ATR\rATO\r");
+  EXPECT_EQ(v23_inverted, 1);
+  EXPECT_EQ(local_echo, 1);
+  EXPECT_EQ(saved_local_echo, 0);
+}
+
+TEST_F(TtyV23Test, TextAfterTheReversalIsNotLost) {
+  receive(
+      "\x1b"
+      "9lOK");
+  EXPECT_EQ(row_text(0, 0, 3), "OK ");
+  EXPECT_EQ(logged(),
+            "\x1b"
+            "OK");
+}
+
+TEST_F(TtyV23Test, SlowSequenceIsLost) {
+  // The '9' arrives after the 180 ms wait: the ESC is dropped alone and
+  // the rest is ordinary text.
+  line.inject("\x1b");
+  host.at(host.now_us() + 300'000, [this] { line.inject("9l"); });
+  run_terminal();
+  host.advance_us(400'000);
+  run_terminal();
+  EXPECT_EQ(row_text(0, 0, 3), "9l ");
+  EXPECT_EQ(v23_inverted, 0);
+  EXPECT_EQ(sent(), "");
+}
+
+TEST_F(TtyV23Test, EscapeWaitsOnTheSimulatedClock) {
+  const uint64_t start = host.now_us();
+  receive(
+      "\x1b"
+      "A");
+  EXPECT_GE(host.now_us() - start, 180'000u);
+  EXPECT_LT(host.now_us() - start, 360'000u);
+}
+
+TEST_F(TtyReceiveTest, EscapeIsAGlyphWhenTheLineIsNotV23) {
+  receive(
+      "\x1b"
+      "9l");
+  EXPECT_EQ(row_text(0, 0, 3),
+            "\x1b"
+            "9l");
+  EXPECT_EQ(v23_inverted, 0);
+  EXPECT_EQ(sent(), "");
+}
+
+class TtyAuxTest : public TtyReceiveTest {
+ protected:
+  static constexpr int kAuxPort = 2;
+  void SetUp() override {
+    TtyReceiveTest::SetUp();
+    aux_line.set_cts(true);
+    aux_line.set_dsr(true);
+    pc::uart(kAuxPort).attach(&aux_line);
+    ASSERT_TRUE(port_open(kAuxPort, 9600, 0, 8, 1, 512, 128));
+    port_set_flow_mode(kAuxPort, 1);
+    aux_port = kAuxPort;
+  }
+  void TearDown() override {
+    aux_port = 0;
+    port_close(kAuxPort);
+    pc::uart(kAuxPort).attach(nullptr);
+    TtyReceiveTest::TearDown();
+  }
+  zoka_test::TestLine aux_line;
+};
+
+TEST_F(TtyAuxTest, LineBytesAreCopiedToTheAuxiliaryPort) {
+  receive("hello\r\n");
+  pc::pump_now();
+  EXPECT_EQ(aux_line.take_sent(), "hello\r\n");
+}
+
+TEST_F(TtyAuxTest, AuxiliaryBytesAreRelayedToTheLineOnePerStep) {
+  aux_line.inject("ATZ\r");
+  pc::pump_now();
+  terminal_step();
+  EXPECT_EQ(sent(), "A");
+  for (int i = 0; i < 5; ++i) {
+    pc::pump_now();
+    terminal_step();
+  }
+  EXPECT_EQ(sent(), "TZ\r");
+}
+
+TEST_F(TtyAuxTest, AuxiliaryOnTheLinePortIsIgnored) {
+  aux_port = kLinePort;
+  receive("abc");
+  EXPECT_EQ(sent(), "");
+  EXPECT_EQ(row_text(0, 0, 3), "abc");
+}
+
+}  // namespace
