@@ -1,9 +1,81 @@
-// The zoka program: the host side is set up here, then start-up runs.
+// The zoka program: the host machine is set up here (clock and event loop,
+// serial backends, sound, the host terminal), then start-up runs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/executable_path.h"
+#include "app/host_stdout.h"
+#include "app/line_backends.h"
+#include "app/usage.h"
 #include "core/startup.h"
+#include "host/audio/speaker_output.h"
+#include "host/clock.h"
+#include "host/event_loop.h"
+#include "host/pc_host.h"
+#include "host/terminal/terminal_frontend.h"
 #include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+void print_error(const std::string& line) {
+  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool command_line_send_mode(int argc) {
+  return argc >= 3;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const int status = zoka_main(argc, argv);
+  const std::string info = info_option(argc, argv);
+  if (info == "--help") {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (info == "--version") {
+    std::fputs(version_text().c_str(), stdout);
+    return 0;
+  }
+
+  host::RealClock clock;
+  host::EventLoop loop(clock);
+  host::PcHost pc_host(loop);
+  pc::set_host(&pc_host);
+  pc::set_stdout_writer(write_cp437_to_host_stdout);
+
+  // Said before the screen is taken, so that the lines stay readable.
+  LineBackends backends;
+  for (const std::string& line : backends.attach_from_environment(loop)) print_error(line);
+  std::string audio_error;
+  auto speaker = host::audio::SpeakerOutputs::open_from_environment(&audio_error);
+  print_error(audio_error);
+
+  host::TerminalFrontend frontend(loop, {});
+  std::string frontend_error;
+  if (!frontend.start(frontend_error)) {
+    // Sending files from a script needs no screen; a session does.
+    if (!command_line_send_mode(argc)) {
+      print_error("zoka: " + frontend_error);
+      return 1;
+    }
+  }
+
+  // program_path is the executable the kernel started, not the first word.
+  std::vector<std::string> words(argv, argv + argc);
+  if (!words.empty()) words[0] = executable_path(argv[0]);
+  std::vector<char*> program_argv;
+  for (auto& word : words) program_argv.push_back(word.data());
+  program_argv.push_back(nullptr);
+
+  const int status = zoka_main(argc, program_argv.data());
   pc::dos_run_exit_handlers();
+  frontend.stop();
+  print_error(startup_failure_line());
+  speaker.reset();
+  backends.detach();
+  pc::set_host(nullptr);
   return status;
 }

@@ -1,0 +1,57 @@
+#include "app/usage.h"
+
+#include <cstring>
+
+#include "core/version.h"
+
+#ifndef ZOKA_VERSION
+#define ZOKA_VERSION "dev"
+#endif
+
+std::string usage_text() {
+  return R"(Usage :
+  zoka                          session interactive ; le modem est initialisé
+  zoka MOT                      session interactive sans initialisation du modem
+  zoka -N VITESSE FORMAT        terminal auxiliaire sur COM N (1 à 4) :
+                                VITESSE 1200 à 57600, FORMAT N ou 8 (8N1),
+                                E ou 7 (7E1) ; "/N" vaut "-N"
+  zoka SEND XMODEM|YMODEM|ZOK FICHIER
+                                envoi de fichiers sans terminal (ZOK : jokers)
+  zoka --help | --version
+
+Touches : ALT-Z aide, ALT-S configuration, ALT-X fin.
+
+Ports série : ZOKA_COM1 à ZOKA_COM4 choisissent ce qui est branché sur chaque port
+  modem (par défaut)            modem Hayes intégré ; ATD hôte[:port] ou un numéro
+                                de l'annuaire ZOKA_PHONEBOOK
+                                (par défaut ~/.config/zoka/phonebook)
+  /dev/ttyS0, tty:/dev/ttyUSB0  un vrai port série
+  telnet:HÔTE:PORT              une connexion telnet ouverte au départ
+  tcp:HÔTE:PORT                 une connexion TCP brute ouverte au départ
+  pty                           un pseudo-terminal (son chemin est affiché)
+  exec:COMMANDE                 un programme relié au port (lrzsz, ...)
+  loop                          ce qui est émis revient en réception
+
+Environnement :
+  ZOKA=MONO,MUET,NOMUSIC        pour cette session : sans couleur, sans effets
+                                sonores, sans musique ANSI
+  COMSPEC                       interpréteur de ALT-J (sinon SHELL, sinon /bin/sh)
+  ZOKA_DRIVE_C                  dossier du lecteur C: (par défaut le dossier personnel)
+  ZOKA_PACING=1                 les octets arrivent à la vitesse de la ligne
+  ZOKA_WAV=fichier.wav          enregistre ce que joue le haut-parleur
+  ZOKA_AUDIO=off                haut-parleur muet
+
+La configuration (ALT-S) est enregistrée dans l'exécutable lui-même.
+)";
+}
+
+std::string version_text() {
+  return std::string("zoka ") + kVersionText + " (build " ZOKA_VERSION ")\n";
+}
+
+std::string info_option(int argc, char** argv) {
+  if (argc != 2 || !argv[1]) return "";
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return "--help";
+  if (std::strcmp(argv[1], "--version") == 0) return "--version";
+  return "";
+}
