@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "pc/cpu.h"
 #include "pc/io_bus.h"
+#include "pc/pic.h"
 #include "serial/port_driver.h"
 #include "serial/port_lines_internal.h"
 
@@ -58,7 +59,8 @@ uint8_t line_control(uint8_t parity, uint8_t data_bits, uint8_t stop_bits) {
 }
 
 // After a close, the line's handler must never reach the freed queues: it
-// serves another port still open on the same line, or nothing.
+// serves another port still open on the same line, or nothing. That port
+// was not served meanwhile; one interrupt lets it catch up.
 void release_line(PortState& closing) {
   PortState*& served = line_port[line_of(closing)];
   if (served != &closing) return;
@@ -67,6 +69,7 @@ void release_line(PortState& closing) {
     PortState& other = port_table[n];
     if (&other != &closing && other.is_open && line_of(other) == line_of(closing)) served = &other;
   }
+  if (served != nullptr) pc::irq_request(port_irq(static_cast<int>(served - port_table)));
 }
 
 }  // namespace
