@@ -1,0 +1,236 @@
+// The byte dispatch: colours, malformed and over-long sequences, the DEC
+// graphics set, saved cursor, the alignment test, NUL and the escapes that
+// read the line themselves.
+#include <string>
+
+#include "ansi_fixture.h"
+#include "capture/log_file.h"
+#include "core/session.h"
+#include "pc/cp437.h"
+#include "pc/video.h"
+#include "serial/modem_control.h"
+
+namespace {
+
+struct SgrCase {
+  uint8_t before;
+  const char* bytes;
+  uint8_t after;
+};
+
+class AnsiSgrTest : public AnsiTest, public ::testing::WithParamInterface<SgrCase> {};
+
+TEST_P(AnsiSgrTest, Attribute) {
+  screen_state.text_attr = GetParam().before;
+  receive(GetParam().bytes);
+  EXPECT_EQ(screen_state.text_attr, GetParam().after) << GetParam().bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sgr, AnsiSgrTest,
+    ::testing::Values(SgrCase{0x07, "\x1b[1;31;44m", 0x1C},  // bright red on blue
+                      SgrCase{0x1E, "\x1b[7m", 0x69},        // colours swap, bright stays
+                      SgrCase{0x9E, "\x1b[7m", 0xE9},        // and blink stays
+                      SgrCase{0x1E, "\x1b[123m", 0x1E},      // code 12 only: not in the table
+                      SgrCase{0x1C, "\x1b[m", 0x07},         // no parameter is 0
+                      SgrCase{0x1C, "\x1b[0m", 0x07},
+                      SgrCase{0x07, "\x1b[4m", 0x01},  // underline shows blue
+                      SgrCase{0x07, "\x1b[5m", 0x87},  // blink
+                      SgrCase{0x9F, "\x1b[8m", 0x88},  // concealed keeps bright and blink
+                      SgrCase{0x07, "\x1b[32;46m", 0x32},
+                      SgrCase{0x07, "\x1b[1;33;40;5m", 0x8E},    // four codes
+                      SgrCase{0x07, "\x1b[0;1;33;41;5m", 0x4E},  // a fifth is not read
+                      SgrCase{0x07, "\x1b[1;m", 0x07}));         // a trailing ';' is a 0
+
+TEST_F(AnsiTest, TextIsDrawnInTheCurrentAttribute) {
+  receive("\x1b[1;37;44mHi\x1b[0m!");
+  EXPECT_EQ(row_text(0, 0, 3), "Hi!");
+  EXPECT_EQ(read_attr_at(0, 0), 0x1F);
+  EXPECT_EQ(read_attr_at(2, 0), 0x07);
+  EXPECT_EQ(backlog_text(), "Hi!");
+}
+
+TEST_F(AnsiTest, EscapeFollowedByAnOrdinaryByteShowsIt) {
+  receive("\x1bX");
+  EXPECT_EQ(row_text(0, 0, 2), "X ");
+  EXPECT_EQ(ansi_state.parser_state, 0);
+}
+
+TEST_F(AnsiTest, Dc2AbandonsTheSequenceAsAFullBlock) {
+  receive(
+      "\x1b[1;3\x12"
+      "5m");
+  EXPECT_EQ(read_char_at(0, 0), 0xDB);
+  EXPECT_EQ(row_text(0, 1, 2), "5m");
+  EXPECT_EQ(screen_state.text_attr, 0x07);
+  receive("\x12");  // in ground state it is the glyph of 0x12
+  EXPECT_EQ(read_char_at(3, 0), 0x12);
+}
+
+TEST_F(AnsiTest, EscapeOrCsiRestartsASequence) {
+  receive("\x1b[12\x1b[5C");
+  EXPECT_EQ(cursor(), std::make_pair(5, 0));
+  receive(
+      "\x1b[3\x9b"
+      "2C");
+  EXPECT_EQ(cursor(), std::make_pair(7, 0));
+}
+
+TEST_F(AnsiTest, DeleteIsShownAsBackspace) {
+  receive("ab\x7f");
+  EXPECT_EQ(cursor(), std::make_pair(1, 0));
+  EXPECT_EQ(row_text(0, 0, 2), "a ");
+}
+
+TEST_F(AnsiTest, OverlongSequenceIsAbandonedWithoutWritingPastItsBuffer) {
+  // ESC [ + 47 parameter bytes + final fills the 50 bytes exactly: it runs.
+  receive("\x1b[" + std::string(46, '0') + "1C");
+  EXPECT_EQ(cursor(), std::make_pair(1, 0));
+  // One byte more and it is abandoned: the rest is text.
+  cursor_to(0, 1);
+  receive("\x1b[" + std::string(48, ';') + "33mZ");
+  EXPECT_EQ(screen_state.text_attr, 0x07);
+  EXPECT_EQ(row_text(1, 0, 4), ";33m");
+  EXPECT_EQ(read_char_at(4, 1), 'Z');
+  // Long floods of parameters never stop the parser.
+  receive("\x1b[" + std::string(5000, '9') + "\x1b[1;32mok");
+  EXPECT_EQ(screen_state.text_attr, 0x0A);
+}
+
+TEST_F(AnsiTest, GraphicsSetDrawsBoxCorners) {
+  receive("\x1b(0lqk\x1b(Blqk");
+  EXPECT_EQ(row_text(0, 0, 6), std::string("\xDA\xC4\xBF") + "lqk");
+  // Every translated byte of the set.
+  cursor_to(0, 2);
+  receive("\x1b(0`abcdefghijklmnopqrstuvwxyz{|}~_\x1b(B");
+  EXPECT_EQ(row_text(2, 0, 32),
+            "\x04\xDE\xA8\xA8\xA8\xA8\xF8\xF1\xA8\xA8\xD9\xBF\xDA\xC0\xC5\x7E"
+            "\x2D\xC4\xC4\xC4\xC3\xB4\xC1\xC2\xB3\xF3\xF2\xE3\xD8\x9C\xF9_");
+}
+
+TEST_F(AnsiTest, DesignationWaitsThroughOtherBytes) {
+  // After ESC ( a byte that selects nothing is shown, and the choice is
+  // still pending.
+  receive("\x1b(xq0q");
+  EXPECT_EQ(row_text(0, 0, 3), "xq\xC4");
+}
+
+TEST_F(AnsiTest, SavedCursorKeepsPositionAttributeAndGraphics) {
+  config.terminal_attr = 0x17;
+  screen_state.text_attr = 0x1E;
+  cursor_to(10, 5);
+  receive(
+      "\x1b(0\x1b"
+      "7\x1b(B\x1b[0m\x1b[H");
+  receive(
+      "\x1b"
+      "8");
+  EXPECT_EQ(cursor(), std::make_pair(10, 5));
+  EXPECT_EQ(screen_state.text_attr, 0x1E);
+  EXPECT_EQ(ansi_state.graphics_set, 1);
+  // ESC 8 forgets the saved place: the next restore goes home in the
+  // terminal attribute.
+  receive(
+      "\x1b(B\x1b"
+      "8");
+  EXPECT_EQ(cursor(), std::make_pair(0, 0));
+  EXPECT_EQ(screen_state.text_attr, 0x17);
+  EXPECT_EQ(ansi_state.graphics_set, 0);
+  // CSI s / CSI u keep it for as many restores as wanted.
+  cursor_to(20, 7);
+  receive("\x1b[s\x1b[H\x1b[u");
+  EXPECT_EQ(cursor(), std::make_pair(20, 7));
+  receive("\x1b[H\x1b[u");
+  EXPECT_EQ(cursor(), std::make_pair(20, 7));
+}
+
+TEST_F(AnsiTest, AlignmentTestFillsTheWholeScreen) {
+  const uint64_t before = host.now_us();
+  receive("\x1b#8");
+  EXPECT_GE(host.now_us() - before, 100000u);
+  EXPECT_EQ(row_text(0), std::string(80, 'E'));
+  EXPECT_EQ(row_text(24), std::string(80, 'E'));  // status row too
+  EXPECT_EQ(read_attr_at(79, 24), 0x07);
+  const std::string notice = "  séquence test écran vt100 reçue  "_cp437;
+  EXPECT_EQ(row_text(15, 22, static_cast<int>(notice.size())), notice);
+  EXPECT_EQ(read_attr_at(22, 15), 0x70);
+  // ESC # with another byte, or nothing, does nothing more.
+  clear_screen(0x07);
+  receive("\x1b#3x");
+  EXPECT_EQ(row_text(0, 0, 2), "x ");
+}
+
+TEST_F(AnsiTest, FormFeedClearsOnlyWithAnsiMusic) {
+  receive("text\x0c");
+  EXPECT_EQ(row_text(0, 0, 4), "    ");
+  EXPECT_EQ(cursor(), std::make_pair(0, 0));
+  ansi_music_active = 0;
+  receive("x\x0c");
+  EXPECT_EQ(row_text(0, 0, 2), "x\x0c");
+}
+
+int detector_runs = 0;
+void count_detector_run() {
+  ++detector_runs;
+}
+
+class AnsiNulTest : public AnsiTest {
+ protected:
+  static constexpr int kAuxPort = 2;
+  void SetUp() override {
+    AnsiTest::SetUp();
+    aux_line.set_cts(true);
+    aux_line.set_dsr(true);
+    pc::uart(kAuxPort).attach(&aux_line);
+    ASSERT_TRUE(port_open(kAuxPort, 9600, 0, 8, 1, 512, 128));
+    aux_port = kAuxPort;
+    log_write_buffer = log_bytes;
+    log_fill = 0;
+    log_state = 1;
+    saved_action = zok_detector.action;
+    zok_detector.action = count_detector_run;
+    detector_runs = 0;
+  }
+  void TearDown() override {
+    zok_detector.action = saved_action;
+    log_state = 0;
+    log_write_buffer = nullptr;
+    aux_port = 0;
+    port_close(kAuxPort);
+    pc::uart(kAuxPort).attach(nullptr);
+    AnsiTest::TearDown();
+  }
+  zoka_test::TestLine aux_line;
+  uint8_t log_bytes[kLogWriteBufferSize] = {};
+  void (*saved_action)() = nullptr;
+};
+
+TEST_F(AnsiNulTest, NulGoesToTheAuxiliaryPortOnly) {
+  receive(std::string("a\0b", 3));
+  pc::pump_now();
+  EXPECT_EQ(aux_line.take_sent(), std::string("a\0b", 3));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(log_bytes), log_fill), "ab");
+  EXPECT_EQ(row_text(0, 0, 3), "ab ");
+  // Not fed to the detectors: a ZOK start with NULs inside still matches.
+  receive(std::string("\r\0@@!\0@@\r", 9));
+  EXPECT_EQ(detector_runs, 1);
+}
+
+TEST_F(AnsiTest, ChannelReversalOnlyOnAV23Line) {
+  receive(
+      "\x1b"
+      "9l");
+  EXPECT_EQ(sent(), "");
+  EXPECT_EQ(v23_inverted, 0);
+  line_settings.v23_active = 1;
+  receive(
+      "\x1b"
+      "9lnext");
+  EXPECT_EQ(v23_inverted, 1);
+  EXPECT_NE(sent().find("\x1b"
+                        "9n"),
+            std::string::npos);
+  EXPECT_EQ(row_text(0, 0, 4), "next");  // the byte read after the reversal is not lost
+}
+
+}  // namespace
