@@ -70,6 +70,11 @@ std::string find_entry(const std::string& folder, const std::string& dos_name, b
   const std::string exact = cp437_to_utf8(dos_name);
   const std::string exact_path = join(folder, exact);
   if (exists(exact_path) && (!want_folder || is_folder(exact_path))) return exact;
+  // A host path that reached this layer as it is (from the environment or
+  // the kernel) is found by its own bytes.
+  const std::string raw_path = join(folder, dos_name);
+  if (raw_path != exact_path && exists(raw_path) && (!want_folder || is_folder(raw_path)))
+    return dos_name;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
   std::string best;

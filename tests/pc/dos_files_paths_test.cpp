@@ -53,6 +53,10 @@ TEST_F(DosFilesTest, CodePage437NamesMeetUtf8HostNames) {
   EXPECT_EQ(path, host("café.txt"));
   ASSERT_TRUE(dos_host_path("C:\\NOUVEAU_é"_cp437, path));
   EXPECT_EQ(path, host("NOUVEAU_é"));
+  // A host path given as it is, in UTF-8, still finds its file.
+  make_file("hélène/zoka", "x");
+  ASSERT_TRUE(dos_host_path((root_ + "/hélène/zoka").c_str(), path));
+  EXPECT_EQ(path, host("hélène/zoka"));
 }
 
 TEST_F(DosFilesTest, MissingFoldersAndUnmappedDrivesAreErrors) {
