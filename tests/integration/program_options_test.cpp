@@ -1,0 +1,101 @@
+// The built program started as a user starts it from a shell: the
+// informational options and the start-up failures that end it before the
+// screen is taken, with their messages and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/tmux_session.h"
+
+namespace {
+
+struct ProgramRun {
+  int status;
+  std::string out;  // stdout and stderr
+};
+
+// Runs the program with its standard input from /dev/null and no terminal.
+ProgramRun run_program_command(const std::string& shell_command) {
+  const std::string command = shell_command + " </dev/null 2>&1";
+  ProgramRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+ProgramRun run_program(const std::string& arguments) {
+  return run_program_command("'" + zoka_test::zoka_binary() + "' " + arguments);
+}
+
+// The same under a pseudo-terminal (script), for what needs a screen.
+ProgramRun run_in_terminal(const std::string& command, const std::string& environment) {
+  const std::string quoted = environment + " " + command;
+  return run_program_command("script -qec \"" + quoted + "\" /dev/null");
+}
+
+TEST(ProgramOptions, HelpNamesTheVariablesBackendsAndCommandLines) {
+  const ProgramRun run = run_program("--help");
+  EXPECT_EQ(run.status, 0);
+  for (const char* word : {"ZOKA_COM1", "ZOKA=MONO", "COMSPEC", "telnet:", "exec:", "pty", "modem",
+                           "SEND XMODEM", "-N VITESSE FORMAT"})
+    EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+TEST(ProgramOptions, VersionNamesTheVersionText) {
+  const ProgramRun run = run_program("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("zoka 1.31", 0), 0u) << run.out;
+}
+
+TEST(ProgramOptions, BadAuxiliarySwitchIsASyntaxErrorWithStatus2) {
+  for (const char* args : {"/5 9600 N", "-2 600 N", "-2 9600 X", "-2"}) {
+    const ProgramRun run = run_in_terminal("'" + zoka_test::zoka_binary() + "' " + args, "");
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.out.find("Erreur de syntaxe dans la commande de port auxiliaire"),
+              std::string::npos)
+        << args << ": " << run.out;
+  }
+}
+
+TEST(ProgramOptions, ProgramWithoutItsImageStopsWithStatus1AndOneLine) {
+  char dir_pattern[] = "/tmp/zoka-noimage-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_pattern), nullptr);
+  const std::string dir = dir_pattern;
+  // A copy whose trailer is cut off, as a careless strip or copy leaves it.
+  const std::string copy = dir + "/zoka";
+  ASSERT_EQ(std::system(("cp '" + zoka_test::zoka_binary() + "' '" + copy +
+                         "' && truncate -s -16 '" + copy + "'")
+                            .c_str()),
+            0);
+  const ProgramRun run = run_in_terminal("'" + copy + "'", "ZOKA_COM3=loop");
+  std::system(("rm -rf '" + dir + "'").c_str());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("zoka"), std::string::npos) << run.out;
+}
+
+TEST(ProgramOptions, UnopenableLinePortIsNamedThenThePortProblem) {
+  const ProgramRun run = run_in_terminal("'" + zoka_test::zoka_binary() + "'",
+                                         "ZOKA_COM3=tty:/dev/nonexistent-zoka-port");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("ZOKA_COM3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Problème de gestion port série... ?"), std::string::npos) << run.out;
+}
+
+TEST(ProgramOptions, BadBackendValueIsNamed) {
+  const ProgramRun run =
+      run_in_terminal("'" + zoka_test::zoka_binary() + "'", "ZOKA_COM3=carrier-pigeon");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("ZOKA_COM3=carrier-pigeon"), std::string::npos) << run.out;
+}
+
+}  // namespace
