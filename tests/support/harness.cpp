@@ -12,6 +12,7 @@
 #include "host/clock.h"
 #include "host/event_loop.h"
 #include "host/pc_host.h"
+#include "host/terminal/glyphs.h"
 #include "host/terminal/key_decoder.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
@@ -29,19 +30,6 @@ struct ProgramStopped {};
 
 Harness* g_capturing = nullptr;
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string cp437_to_utf8(std::string_view cp437, bool blank_nul) {
   std::string out;
   for (unsigned char c : cp437) {
@@ -50,14 +38,14 @@ std::string cp437_to_utf8(std::string_view cp437, bool blank_nul) {
     else if (c < 0x20 || c == 0x7F)
       out += static_cast<char>(c);  // control codes of a text stream stay themselves
     else
-      append_utf8(out, pc::kCp437ToUnicode[c]);
+      host::append_utf8(out, pc::kCp437ToUnicode[c]);
   }
   return out;
 }
 
 std::string cell_utf8(uint8_t c) {
   std::string out;
-  append_utf8(out, c == 0 ? U' ' : pc::kCp437ToUnicode[c]);
+  host::append_glyph(out, c);
   return out;
 }
 
