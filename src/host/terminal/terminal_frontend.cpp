@@ -67,7 +67,7 @@ bool TerminalFrontend::start(std::string& error) {
   install_terminal_signals(loop_);
   input_is_tty_ = ::isatty(options_.in_fd);
   read_host_size();
-  last_seen_ = capture_frame();
+  last_seen_ = Frame{};  // matches no picture: the first look decides
   input_watch_ =
       loop_.watch_fd(options_.in_fd, POLLIN, [this](short revents) { on_input(revents); });
   hook_ = loop_.add_pre_poll_hook([this](uint64_t now_us) { return before_poll(now_us); });

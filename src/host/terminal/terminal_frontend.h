@@ -61,7 +61,7 @@ class TerminalFrontend {
   Options options_;
   KeyDecoder decoder_;
   ScreenRenderer renderer_;
-  Frame last_seen_;  // before the take-over: the last frame found blank
+  Frame last_seen_;  // before the take-over: the last picture found blank
   bool started_ = false;
   bool screen_taken_ = false;
   bool input_paused_ = false;

@@ -1,0 +1,137 @@
+// Key events through IRQ 1, the BIOS buffer and int 16h, with the shift
+// flags a program reads at 0040:0017.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/bios_data.h"
+#include "pc/cpu.h"
+#include "pc/io_bus.h"
+#include "pc/keyboard.h"
+#include "support/sim_host.h"
+
+namespace {
+
+constexpr uint8_t kScanA = 0x1E, kScanC = 0x2E, kScanX = 0x2D;
+
+std::vector<uint8_t> g_hook_scans;
+std::vector<uint8_t> g_hook_flags;
+pc::InterruptHandler g_previous = nullptr;
+
+// A hook as a program installs it: sees port 60h and the shift flags, takes
+// Ctrl-C for itself and chains the rest.
+void program_hook() {
+  const uint8_t scan = pc::inb(0x60);
+  g_hook_scans.push_back(scan);
+  g_hook_flags.push_back(pc::bda_read8(pc::kBdaShiftFlags));
+  if (scan == kScanC && (pc::bda_read8(pc::kBdaShiftFlags) & pc::kShiftCtrl)) return;
+  pc::call_interrupt(g_previous);
+}
+
+class BiosKeyboard : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    while (pc::bios_key_available()) pc::bios_read_key();
+    if (g_previous != nullptr) pc::set_vector(0x09, g_previous);
+    g_previous = nullptr;
+    pc::enable_interrupts();
+  }
+  zoka_test::SimHost host_;
+};
+
+TEST_F(BiosKeyboard, KeyReachesTheBufferWithItsShiftFlags) {
+  pc::bda_write8(pc::kBdaShiftFlags, pc::kShiftNumLock);
+  ASSERT_TRUE(pc::keyboard_event(kScanX, 0, pc::kShiftAlt));
+  pc::deliver_key_events();
+  ASSERT_TRUE(pc::bios_key_available());
+  EXPECT_EQ(pc::bios_shift_flags(), pc::kShiftAlt | pc::kShiftNumLock) << "lock bits kept";
+  EXPECT_EQ(pc::bios_read_key(), kScanX << 8);
+  EXPECT_FALSE(pc::bios_key_available());
+}
+
+TEST_F(BiosKeyboard, TheVectorStartsAtTheBiosAndAHookSeesKeysFirst) {
+  EXPECT_EQ(pc::get_vector(0x09), pc::bios_keyboard_interrupt);
+  g_previous = pc::get_vector(0x09);
+  pc::set_vector(0x09, program_hook);
+  g_hook_scans.clear();
+  g_hook_flags.clear();
+  pc::keyboard_event(kScanA, 'a', 0);
+  pc::keyboard_event(kScanC, 0x03, pc::kShiftCtrl);
+  pc::deliver_key_events();  // the Ctrl key waits until 'a' is read
+  EXPECT_EQ(pc::bios_read_key(), kScanA << 8 | 'a');
+  EXPECT_FALSE(pc::bios_key_available()) << "the hook kept Ctrl-C from the buffer";
+  ASSERT_EQ(g_hook_scans.size(), 2u);
+  EXPECT_EQ(g_hook_scans[1], kScanC);
+  EXPECT_EQ(g_hook_flags[1] & pc::kShiftCtrl, pc::kShiftCtrl);
+}
+
+TEST_F(BiosKeyboard, AFullBufferHoldsKeysBackInsteadOfLosingThem) {
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(pc::keyboard_event(kScanA, 'a' + i % 26, 0));
+  pc::deliver_key_events();
+  EXPECT_EQ(pc::pending_key_events(), 40u - 15u) << "the BIOS buffer holds 15";
+  std::vector<uint8_t> read;
+  while (pc::bios_key_available()) read.push_back(pc::bios_read_key() & 0xFF);
+  ASSERT_EQ(read.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(read[i], 'a' + i % 26) << i;
+}
+
+TEST_F(BiosKeyboard, AKeyWithOtherModifiersWaitsForTheBufferToEmpty) {
+  pc::keyboard_event(0x39, ' ', 0);
+  pc::keyboard_event(0x39, ' ', pc::kShiftCtrl);  // CNTRL-SPACE
+  pc::deliver_key_events();
+  EXPECT_EQ(pc::pending_key_events(), 1u);
+  EXPECT_EQ(pc::bios_shift_flags() & pc::kShiftCtrl, 0);
+  EXPECT_EQ(pc::bios_read_key(), 0x3920);
+  // Read as the program reads it: the key, then the flags of that key.
+  EXPECT_EQ(pc::bios_read_key(), 0x3920);
+  EXPECT_EQ(pc::bios_shift_flags() & pc::kShiftCtrl, pc::kShiftCtrl);
+}
+
+TEST_F(BiosKeyboard, InterruptsOffHoldTheKeyboard) {
+  pc::disable_interrupts();
+  pc::keyboard_event(kScanA, 'a', 0);
+  pc::deliver_key_events();
+  EXPECT_EQ(pc::pending_key_events(), 1u);
+  pc::enable_interrupts();
+  pc::deliver_key_events();
+  EXPECT_EQ(pc::pending_key_events(), 0u);
+  EXPECT_TRUE(pc::bios_key_available());
+}
+
+TEST_F(BiosKeyboard, TheHostQueueIsBounded) {
+  size_t taken = 0;
+  while (pc::keyboard_event(kScanA, 'a', 0)) ++taken;
+  EXPECT_EQ(taken, pc::kKeyEventQueueSize);
+}
+
+TEST_F(BiosKeyboard, ReadingWaitsForTheHostWithoutSpinning) {
+  host_.at(250'000, [] { pc::keyboard_event(kScanA, 'a', 0); });
+  const uint64_t pumps_before = host_.pump_count();
+  EXPECT_EQ(pc::bios_read_key(), kScanA << 8 | 'a');
+  EXPECT_EQ(host_.now_us(), 250'000u);
+  EXPECT_LT(host_.pump_count() - pumps_before, 5u);
+}
+
+TEST_F(BiosKeyboard, KeyTestPumpsTheHostOnlyWhenTheBufferIsEmpty) {
+  host_.on_pump([] { return pc::keyboard_event(kScanA, 'a', 0); });
+  host_.advance_us(2000);  // past the busy-pump interval
+  EXPECT_TRUE(pc::bios_key_available());
+  host_.on_pump(nullptr);
+  const uint64_t pumps = host_.pump_count();
+  for (int i = 0; i < 1000; ++i) {
+    host_.advance_us(2000);
+    EXPECT_TRUE(pc::bios_key_available());
+  }
+  EXPECT_EQ(host_.pump_count(), pumps) << "a waiting key makes the test a memory read";
+}
+
+TEST_F(BiosKeyboard, AScribbledRingStartsAgainEmpty) {
+  pc::bda_write16(0x1A, 0x0100);
+  pc::bda_write16(0x1C, 0x0003);
+  EXPECT_FALSE(pc::bios_key_available());
+  pc::keyboard_event(kScanA, 'a', 0);
+  pc::deliver_key_events();
+  EXPECT_EQ(pc::bios_read_key(), kScanA << 8 | 'a');
+}
+
+}  // namespace
