@@ -93,4 +93,25 @@ class EventLoop {
   std::map<Id, std::shared_ptr<WakeHandler>> wake_handlers_;
 };
 
+// For a backend whose bytes appear without a descriptor event (a loop,
+// the modem's result words): makes the loop's current or next turn return
+// at once, so that a program waiting for an event sees them. One pending
+// nudge at a time, however often it is called.
+class LoopNudge {
+ public:
+  explicit LoopNudge(EventLoop& loop) : loop_(loop) {}
+  ~LoopNudge() {
+    if (timer_) loop_.cancel_timer(timer_);
+  }
+  LoopNudge(const LoopNudge&) = delete;
+  LoopNudge& operator=(const LoopNudge&) = delete;
+  void nudge() {
+    if (!timer_) timer_ = loop_.add_timer(loop_.now_us(), [this] { timer_ = 0; });
+  }
+
+ private:
+  EventLoop& loop_;
+  EventLoop::Id timer_ = 0;
+};
+
 }  // namespace host

@@ -1,0 +1,53 @@
+// The telnet protocol as a BBS client speaks it, shared by the telnet:
+// backend and the built-in modem: IAC escaping, option negotiation (BINARY
+// both ways and SUPPRESS-GO-AHEAD agreed, the server's ECHO accepted, every
+// other option refused; RFC 1143 states so that no answer ever loops), and
+// CR NUL / CR LF handling while a direction is not binary.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+namespace telnet {
+constexpr uint8_t kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250,
+                  kSe = 240;
+constexpr uint8_t kBinary = 0, kEcho = 1, kSga = 3;
+}  // namespace telnet
+
+class TelnetCodec {
+ public:
+  // The requests a client opens with (WILL/DO BINARY, DO SGA).
+  std::string opening_requests();
+
+  // Decodes wire bytes. Data goes to `data` (at most `data_room` bytes),
+  // negotiation answers are appended to `replies`. Returns how many wire
+  // bytes were consumed; it stops early when the data room is used up.
+  size_t decode(const uint8_t* wire, size_t count, uint8_t* data, size_t data_room,
+                size_t* data_count, std::string& replies);
+
+  // Encodes data for the wire into `wire` (room `wire_room`); returns how
+  // many data bytes were taken (each takes one or two wire bytes).
+  size_t encode(const uint8_t* data, size_t count, uint8_t* wire, size_t wire_room,
+                size_t* wire_count) const;
+
+  bool sending_binary() const { return us_[telnet::kBinary] == State::kYes; }
+  bool receiving_binary() const { return him_[telnet::kBinary] == State::kYes; }
+  // Most bytes that one call of decode can append to `replies` per wire byte.
+  static constexpr size_t kMaxReplyPerByte = 3;
+
+ private:
+  enum class State : uint8_t { kNo, kYes, kWantNo, kWantYes };
+  void negotiate(uint8_t verb, uint8_t option, std::string& replies);
+  static bool we_accept_for_us(uint8_t option);
+  static bool we_accept_for_him(uint8_t option);
+
+  State us_[256] = {};   // options we perform (WILL)
+  State him_[256] = {};  // options the server performs (DO)
+  enum class Parse : uint8_t { kData, kIac, kVerb, kSub, kSubIac } parse_ = Parse::kData;
+  uint8_t verb_ = 0;
+  bool after_cr_ = false;
+};
+
+}  // namespace host
