@@ -15,6 +15,8 @@ const char* dos_getenv(const char* name);
 // stdout; afterwards the front-end decides (see host/terminal).
 void dos_write_stdout(const char* text);
 void set_stdout_writer(void (*writer)(const char* text));
+// The writer in force, so that a front-end can put it back when it ends.
+void (*stdout_writer())(const char* text);
 
 // atexit-style handlers, run by dos_exit in reverse order.
 void dos_atexit(void (*handler)());

@@ -253,7 +253,11 @@ TEST_F(FrontendOnPty, KeysFromTheTerminalReachTheKeyboard) {
   EXPECT_EQ(pc::bios_read_key(), 0x011B);
 }
 
+std::string g_host_stdout;
+void host_stdout_writer(const char* text) { g_host_stdout += text; }
+
 TEST_F(FrontendOnPty, StopRestoresTheTerminalAndLeavesThePicture) {
+  pc::set_stdout_writer(host_stdout_writer);
   put_text(0, 0, "Au revoir", 0x1E);
   put_text(0, 2, "ZOKA", 0x07);
   start(real_clock_);
@@ -278,6 +282,9 @@ TEST_F(FrontendOnPty, StopRestoresTheTerminalAndLeavesThePicture) {
   EXPECT_EQ(screen.row_text(2, 4), "ZOKA");
   EXPECT_EQ(screen.cursor().row, 3) << "the prompt comes after the last row shown";
   EXPECT_EQ(screen.cursor().col, 0);
+  pc::dos_write_stdout("bye");
+  EXPECT_EQ(g_host_stdout, "bye") << "standard output is the host's again";
+  pc::set_stdout_writer(nullptr);
 }
 
 // Runs `ending` in a child process that has the screen taken on the pty;

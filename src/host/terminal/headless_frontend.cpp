@@ -17,6 +17,7 @@ HeadlessFrontend* g_headless = nullptr;
 
 HeadlessFrontend::HeadlessFrontend(EventLoop* loop) : loop_(loop) {
   g_headless = this;
+  previous_writer_ = pc::stdout_writer();
   pc::set_stdout_writer(capture_stdout);
   if (loop_ != nullptr)
     hook_ = loop_->add_pre_poll_hook([this](uint64_t) {
@@ -28,7 +29,7 @@ HeadlessFrontend::HeadlessFrontend(EventLoop* loop) : loop_(loop) {
 HeadlessFrontend::~HeadlessFrontend() {
   if (loop_ != nullptr) loop_->remove_pre_poll_hook(hook_);
   if (g_headless == this) g_headless = nullptr;
-  pc::set_stdout_writer(nullptr);
+  pc::set_stdout_writer(previous_writer_);
 }
 
 void HeadlessFrontend::capture_stdout(const char* text) {

@@ -38,6 +38,7 @@ class HeadlessFrontend {
   EventLoop::Id hook_ = 0;
   bool screen_taken_ = false;
   std::string stdout_text_;
+  void (*previous_writer_)(const char*) = nullptr;
 };
 
 }  // namespace host

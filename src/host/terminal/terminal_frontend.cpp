@@ -89,7 +89,7 @@ void TerminalFrontend::stop() {
   tty_restore();
   remove_terminal_signals();
   if (!picture.empty()) emit(picture);
-  if (screen_taken_) pc::set_stdout_writer(nullptr);
+  if (screen_taken_) pc::set_stdout_writer(host_stdout_writer_);
   screen_taken_ = false;
 }
 
@@ -109,6 +109,7 @@ void TerminalFrontend::take_screen() {
   std::fflush(stdout);  // what start-up printed comes before the picture
   tty_enter_alternate_screen();
   screen_taken_ = true;
+  host_stdout_writer_ = pc::stdout_writer();
   pc::set_stdout_writer(teletype_stdout_writer);
   renderer_.invalidate();
 }

@@ -73,6 +73,7 @@ class TerminalFrontend {
   EventLoop::Id decoder_timer_ = 0;
   uint64_t decoder_timer_at_ = kNoDeadline;
   std::string out_;
+  void (*host_stdout_writer_)(const char*) = nullptr;  // given back at stop
 };
 
 }  // namespace host
