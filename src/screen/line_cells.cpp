@@ -42,6 +42,6 @@ void back_tab(uint8_t n) {
   for (uint8_t stop : s.tab_stops)
     if (stop < s.right_margin && stop < s.cursor_col) ++stops_left;
   const int index = stops_left - n;
-  if (index < 0) return;
+  if (index < 0 || index >= static_cast<int>(sizeof s.tab_stops)) return;
   goto_xy(s.tab_stops[index], s.cursor_row);
 }

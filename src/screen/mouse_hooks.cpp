@@ -1,8 +1,11 @@
-// Placeholders until the mouse driver exists: no mouse, nothing to hide.
+// Placeholders until the mouse driver exists: no cursor to hide, no
+// button down.
 #include "screen/mouse_hooks.h"
 
+#include "screen/mouse.h"
+
 bool mouse_pointer_in_use() {
-  return false;
+  return mouse_in_use != 0;
 }
 bool mouse_pointer_shown() {
   return false;

@@ -232,3 +232,13 @@ TEST_F(PrimitivesTest, ScrollDownFromCursor) {
   scroll_down_from_cursor(250, 0x1F);
   EXPECT_EQ(screen_state.cursor_row, 21);
 }
+
+TEST_F(PrimitivesTest, BackTabWithZeroCountStaysInsideTheStops) {
+  screen_state.right_margin = 255;
+  screen_state.cursor_col = 200;  // as far right as a server can push it
+  back_tab(0);
+  EXPECT_EQ(screen_state.cursor_col, 200);
+  goto_xy(10, 3);
+  back_tab(0);  // the stop at or after the cursor
+  EXPECT_EQ(screen_state.cursor_col, 16);
+}
