@@ -20,10 +20,10 @@ void put_text(int col, int row, const char* cp437, uint8_t attr) {
 TEST(HeadlessFrontend, StandardOutputIsKeptUntilTheScreenShowsSomething) {
   pc::bios_set_video_mode(3);
   host::HeadlessFrontend frontend;
-  pc::dos_write_stdout("Version DOS trop ancienne\n");
+  pc::dos_write_stdout("message de demarrage\n");
   frontend.refresh();
   EXPECT_FALSE(frontend.screen_taken());
-  EXPECT_EQ(frontend.stdout_text(), "Version DOS trop ancienne\n");
+  EXPECT_EQ(frontend.stdout_text(), "message de demarrage\n");
 
   put_text(0, 0, "ZOKA", 0x1F);
   frontend.refresh();
@@ -31,7 +31,7 @@ TEST(HeadlessFrontend, StandardOutputIsKeptUntilTheScreenShowsSomething) {
   pc::bios_set_cursor_position(0, 3);
   pc::dos_write_stdout("OK\n");
   EXPECT_EQ(frontend.row(3), "OK");
-  EXPECT_EQ(frontend.stdout_text(), "Version DOS trop ancienne\n") << "nothing more kept";
+  EXPECT_EQ(frontend.stdout_text(), "message de demarrage\n") << "nothing more kept";
   EXPECT_EQ(pc::video_state().cursor_row, 4);
 }
 
