@@ -81,6 +81,28 @@ void set_scroll_region(int count) {
   s.bottom_row = static_cast<uint8_t>(bottom);
 }
 
+// Inside a scroll region set by the server, lines come and go within the
+// region, as on the terminals that region-aware BBS editors were written
+// for; without a region (or outside it) the plain primitives apply.
+void region_lines(bool insert, uint8_t n, uint8_t attr) {
+  ScreenState& s = screen_state;
+  const bool whole_terminal = s.scroll_top == s.window_top && s.bottom_row >= s.max_row - 1;
+  if (whole_terminal || s.cursor_row < s.scroll_top || s.cursor_row > s.bottom_row) {
+    if (insert)
+      insert_lines(n, attr);
+    else
+      delete_lines(n, attr);
+    return;
+  }
+  const uint8_t text_attr = s.text_attr;
+  s.text_attr = attr;  // the fill of the lines that come in
+  if (insert)
+    scroll_window_down(n, s.window_left, s.cursor_row, s.max_col, s.bottom_row);
+  else
+    scroll_window_up(n, s.window_left, s.cursor_row, s.max_col, s.bottom_row);
+  s.text_attr = text_attr;
+}
+
 void status_report(int final_index) {
   const uint8_t kind = ansi_state.sequence[final_index - 1];
   if (kind == '5') {
@@ -156,10 +178,10 @@ void ansi_execute_sequence(int final_index) {
         erase_to_eol(s.text_attr);
       break;
     case 'L':
-      insert_lines(n, s.text_attr);
+      region_lines(true, n, s.text_attr);
       break;
     case 'M':
-      delete_lines(n, 7);
+      region_lines(false, n, 7);
       break;
     case 'P':
       delete_chars(n);

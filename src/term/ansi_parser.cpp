@@ -19,11 +19,6 @@ bool is_final_byte(uint8_t byte) {
   return byte != 0 && std::strchr("@ABCDEFGHJKLMPSTZ`adefhlmnrsu", byte) != nullptr;
 }
 
-void show(uint8_t byte) {
-  if (ansi_state.graphics_set && byte >= 0x60 && byte <= 0x7E) byte = dec_graphics_glyph(byte);
-  screen_sink(byte);
-}
-
 // Inside ESC [ ... : returns true when the byte was taken by the sequence.
 bool sequence_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
@@ -51,8 +46,14 @@ bool sequence_byte(uint8_t byte) {
 
 }  // namespace
 
+void ansi_show_glyph(uint8_t byte) {
+  if (ansi_state.graphics_set && byte >= 0x60 && byte <= 0x7E) byte = dec_graphics_glyph(byte);
+  screen_sink(byte);
+}
+
 void ansi_parse_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
+  if (ansi_end_of_file_filter(byte)) return;
   if (a.designation_pending) {
     if (byte == '0' || byte == 'A' || byte == 'B') {
       a.graphics_set = byte == '0' ? 1 : 0;
@@ -96,5 +97,5 @@ void ansi_parse_byte(uint8_t byte) {
   }
   // An ESC followed by a byte of no escape is dropped and the byte shown.
   a.parser_state = 0;
-  show(byte);
+  ansi_show_glyph(byte);
 }

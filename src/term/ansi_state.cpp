@@ -21,6 +21,7 @@ void reset_parser() {
   ansi_state.graphics_set = 0;
   ansi_state.origin_mode = 0;
   insert_mode = 0;
+  ansi_end_of_file_reset();
   ansi_reset_scroll_region();
 }
 }  // namespace

@@ -31,6 +31,13 @@ extern AnsiState ansi_state;
 // Interprets one received byte (after the log and the detectors).
 void ansi_parse_byte(uint8_t byte);
 
+// Shows a ground-state byte (through the DEC graphics set when selected).
+void ansi_show_glyph(uint8_t byte);
+
+// SUB and the SAUCE record after it; true when the byte was taken.
+bool ansi_end_of_file_filter(uint8_t byte);
+void ansi_end_of_file_reset();
+
 // Reads P1..P4 of the sequence whose final byte is at `final_index`;
 // returns how many were read (0..4).
 int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4]);

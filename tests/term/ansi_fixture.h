@@ -14,6 +14,7 @@ class AnsiTest : public TerminalTest {
     TerminalTest::SetUp();
     set_terminal_mode(1);
     ansi_state = AnsiState{};
+    ansi_end_of_file_reset();
     ansi_music_active = 1;
     tune_background = 0;
     doorway_mode = 0;

@@ -208,3 +208,29 @@ TEST_F(AnsiTest, ModesWrapInsertAndOriginAreExactParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnsiTest, LinesComeAndGoInsideAServerScrollRegion) {
+  // A message editor keeps its status line under a region of rows 2..21.
+  fill_terminal_rows();
+  receive("\x1b[2;21r\x1b[5H\x1b[2L");
+  EXPECT_EQ(row_text(4), std::string(80, ' '));
+  EXPECT_EQ(row_text(6), std::string(80, 'e'));
+  EXPECT_EQ(row_text(20), std::string(80, 's'));  // 't' and 'u' left the region
+  EXPECT_EQ(row_text(21), std::string(80, 'v'));  // below it: untouched
+  screen_state.text_attr = 0x1E;
+  receive("\x1b[3M");
+  EXPECT_EQ(row_text(4), std::string(80, 'f'));
+  EXPECT_EQ(row_text(17), std::string(80, 's'));
+  EXPECT_EQ(row_text(18), std::string(80, ' '));
+  EXPECT_EQ(row_text(20), std::string(80, ' '));
+  EXPECT_EQ(read_attr_at(0, 20), 0x07);  // deleted lines come in in attribute 7
+  EXPECT_EQ(row_text(21), std::string(80, 'v'));
+  // Outside the region the plain primitive works on the rows below the cursor.
+  receive("\x1b[23H\x1b[L");
+  EXPECT_EQ(row_text(22), std::string(80, ' '));
+  EXPECT_EQ(row_text(23), std::string(80, 'w'));
+}
+
+}  // namespace
