@@ -141,8 +141,12 @@ void bios_keyboard_interrupt() {
   bda_write16(kBdaBufferTail, next_slot(tail));
 }
 
+// Keys held back for their shift state come in when the program next asks
+// for a key, not right after it read one: it reads the shift flags of the
+// key it just got.
 bool bios_key_available() {
   keyboard();
+  if (buffer_empty()) deliver_key_events();
   if (buffer_empty()) {
     service_point();
     keyboard();
@@ -152,21 +156,15 @@ bool bios_key_available() {
 
 uint16_t bios_read_key() {
   keyboard();
+  if (buffer_empty()) deliver_key_events();
   while (buffer_empty()) {
-    if (host() == nullptr) {
-      // No host: nothing can ever come but keys already queued.
-      deliver_key_events();
-      if (buffer_empty()) return 0;
-      break;
-    }
+    if (host() == nullptr) return 0;  // nothing could ever come
     wait_for_event(kForever);
     keyboard();
   }
   const uint16_t head = bda_read16(kBdaBufferHead);
   const uint16_t key = bda_read16(head);
   bda_write16(kBdaBufferHead, next_slot(head));
-  // Keys held back for their shift state can come in now.
-  if (g_keyboard.count > 0) deliver_key_events();
   return key;
 }
 

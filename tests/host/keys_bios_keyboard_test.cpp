@@ -75,14 +75,16 @@ TEST_F(BiosKeyboard, AFullBufferHoldsKeysBackInsteadOfLosingThem) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(read[i], 'a' + i % 26) << i;
 }
 
-TEST_F(BiosKeyboard, AKeyWithOtherModifiersWaitsForTheBufferToEmpty) {
+TEST_F(BiosKeyboard, EachKeyIsReadWithItsOwnShiftFlags) {
+  // A space, then CNTRL-SPACE typed ahead: read as the program reads them,
+  // the key and then the flags, each must come with its own modifiers.
   pc::keyboard_event(0x39, ' ', 0);
-  pc::keyboard_event(0x39, ' ', pc::kShiftCtrl);  // CNTRL-SPACE
+  pc::keyboard_event(0x39, ' ', pc::kShiftCtrl);
   pc::deliver_key_events();
-  EXPECT_EQ(pc::pending_key_events(), 1u);
-  EXPECT_EQ(pc::bios_shift_flags() & pc::kShiftCtrl, 0);
+  EXPECT_EQ(pc::pending_key_events(), 1u) << "held while the space waits in the buffer";
   EXPECT_EQ(pc::bios_read_key(), 0x3920);
-  // Read as the program reads it: the key, then the flags of that key.
+  EXPECT_EQ(pc::bios_shift_flags() & pc::kShiftCtrl, 0);
+  EXPECT_TRUE(pc::bios_key_available());
   EXPECT_EQ(pc::bios_read_key(), 0x3920);
   EXPECT_EQ(pc::bios_shift_flags() & pc::kShiftCtrl, pc::kShiftCtrl);
 }
