@@ -1,0 +1,150 @@
+// Random bytes from the line (and a few keys) through the UART model, the
+// serial driver and the ANSI step: escape sequences, SGR, margins, the
+// graphics set, ANSI music, the SAUCE filter. Nothing may crash, the cursor
+// stays on the screen and the margins inside it and in order.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "capture/backlog.h"
+#include "capture/music.h"
+#include "config/config_block.h"
+#include "core/status_line.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/uart.h"
+#include "pc/video.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "term/ansi.h"
+#include "term/ansi_state.h"
+#include "term/terminal.h"
+
+namespace {
+
+// Every wait ends at once at its deadline: tunes and time-outs cost nothing.
+class JumpingHost final : public pc::Host {
+ public:
+  uint64_t now_us() override { return now_us_; }
+  std::time_t wall_time() override {
+    return 1710496800 + static_cast<std::time_t>(now_us_ / 1000000);
+  }
+  void pump(uint64_t deadline_us) override {
+    if (deadline_us > now_us_ && deadline_us != pc::kForever) now_us_ = deadline_us;
+  }
+
+ private:
+  uint64_t now_us_ = 0;
+};
+
+class FuzzLine final : public pc::LineBackend {
+ public:
+  void load(const uint8_t* data, size_t size) {
+    data_ = data;
+    left_ = size;
+  }
+  bool drained() const { return left_ == 0; }
+  // A few bytes at a time, as a line delivers them.
+  size_t read(uint8_t* buffer, size_t max) override {
+    size_t n = max < left_ ? max : left_;
+    if (n > 64) n = 64;
+    if (n) std::memcpy(buffer, data_, n);
+    data_ += n;
+    left_ -= n;
+    return n;
+  }
+  size_t write_room() override { return 4096; }
+  size_t write(const uint8_t*, size_t count) override { return count; }
+  pc::ModemInputs modem_inputs() override { return {true, true, true, false}; }
+  void set_modem_outputs(bool, bool) override {}
+  void set_format(const pc::LineFormat&) override {}
+  void set_break(bool) override {}
+  std::string describe() const override { return "fuzz line"; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t left_ = 0;
+};
+
+JumpingHost host;
+FuzzLine line;
+char answer_back_text[41] = "ZOKA";
+
+void start_machine() {
+  pc::set_host(&host);
+  config = default_config();
+  sound_effects_active = 0;
+  pc::uart(1).attach(&line);
+  line_settings = LineSettings{1, 9600, 0, 8, 1, 1, 0};
+  if (!port_open(1, 9600, 0, 8, 1, 4096, 10240)) std::abort();
+  backlog_init();
+  answer_back = answer_back_text;
+}
+
+// Keys the ANSI step handles itself (no dialog waits for more keys).
+struct FuzzKey {
+  uint8_t scan, character;
+};
+constexpr FuzzKey kKeys[] = {
+    {0x3B, 0}, {0x3C, 0},   {0x3D, 0},   {0x3E, 0},    {0x3F, 0},    {0x44, 0},
+    {0x54, 0}, {0x5D, 0},   {0x47, 0},   {0x48, 0},    {0x4B, 0},    {0x4D, 0},
+    {0x4F, 0}, {0x50, 0},   {0x52, 0},   {0x53, 0},    {0x76, 0},    {0x77, 0},
+    {0x84, 0}, {0x1A, '['}, {0x1E, 'a'}, {0x1C, '\r'}, {0x12, 0x82}, {0x83, 0},
+};
+
+void reset_terminal(uint8_t flags) {
+  pc::bios_set_video_mode(3);
+  screen_state = ScreenState{};
+  screen_state.video_memory = pc::video_segment(0xB800);
+  status_hidden = (flags >> 6) & 1;
+  screen_state.bottom_row = static_cast<uint8_t>(23 + status_hidden);
+  clear_screen(0x07);
+  set_terminal_mode(1);
+  ansi_state = AnsiState{};
+  ansi_end_of_file_reset();
+  ansi_music_active = flags & 0x01;
+  line_settings.v23_active = (flags >> 1) & 1;
+  line_settings.data_bits = (flags & 0x04) ? 7 : 8;
+  doorway_mode = (flags >> 3) & 1;
+  insert_mode = (flags >> 4) & 1;
+  local_echo = (flags >> 5) & 1;
+  ansi_state.application_cursor_keys = (flags >> 7) & 1;
+  tune_background = 0;
+  destructive_motion = 1;
+  zok_detector.index = zmodem_detector.index = 0;
+  port_flush_rx(1);
+}
+
+void check_screen() {
+  const ScreenState& s = screen_state;
+  if (s.cursor_col > s.max_col || s.cursor_row > s.max_row) std::abort();
+  if (s.scroll_top > s.bottom_row || s.bottom_row > s.max_row) std::abort();
+  if (ansi_state.parser_state >= kAnsiSequenceSize) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = (start_machine(), true);
+  (void)started;
+  if (size < 2) return 0;
+  reset_terminal(data[0]);
+  // The second byte: up to three keys typed before the bytes arrive.
+  const int keys = data[1] & 3;
+  for (int k = 0; k < keys && 2 + k < static_cast<int>(size); ++k) {
+    const FuzzKey& key = kKeys[data[2 + k] % (sizeof kKeys / sizeof kKeys[0])];
+    pc::keyboard_event(key.scan, key.character, key.scan == 0x83 ? pc::kShiftAlt : 0);
+  }
+  const size_t skip = 2 + static_cast<size_t>(keys);
+  if (size > skip) line.load(data + skip, size - skip);
+  for (size_t step = 0; step < 4 * size + 64; ++step) {
+    pc::pump_now();
+    if (line.drained() && !port_rx_ready(1) && !key_waiting()) break;
+    ansi_step();
+    check_screen();
+  }
+  return 0;
+}
