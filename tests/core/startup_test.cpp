@@ -8,6 +8,7 @@
 
 #include "capture/music.h"
 #include "core/session.h"
+#include "host/exec_line.h"
 #include "screen/screen.h"
 #include "serial/port_driver.h"
 #include "support/harness.h"
@@ -29,7 +30,7 @@ TEST(Startup, InteractiveSessionShowsTheStatusLineAndInitialisesTheModem) {
   EXPECT_EQ(h.cursor_col(), 0);
   EXPECT_EQ(h.cursor_row(), 21);
   ASSERT_TRUE(h.wait_for_sent("AT&F"));
-  h.type("\x1bx");  // ALT-X
+  h.type("\x1bxo");  // ALT-X, O
   ASSERT_TRUE(h.wait_for_exit());
   EXPECT_EQ(h.exit_status(), 0);
 }
@@ -56,7 +57,7 @@ TEST(Startup, AuxiliarySwitchOpensTheSecondPortAndPausesBeforeTheScreen) {
   EXPECT_GE(h.now_ms(), 3100u);
   // The switch counts as no argument: the modem is initialised.
   ASSERT_TRUE(h.wait_for_sent("AT&F"));
-  h.type("\x1bx");
+  h.type("\x1bxo");
   ASSERT_TRUE(h.wait_for_exit());
   // The exit handler closed the auxiliary port.
   EXPECT_FALSE(port_is_open(2));
@@ -175,6 +176,32 @@ TEST(Startup, OrdinaryDayDrawsNoGreeting) {
   Harness h;
   ASSERT_TRUE(h.wait_for_text("ALT-Z"));
   EXPECT_NE(h.char_at(47, 0), 0xDB);
+}
+
+}  // namespace
+
+namespace {
+
+// A child process as the second terminal: what the server sends reaches it,
+// and what it answers goes out on the line.
+TEST(Startup, AuxiliaryTerminalOnAChildProcess) {
+  HarnessOptions options = with_args({"-2", "9600", "N"});
+  options.real_wait_ms = 5;
+  options.make_backend = [](host::EventLoop& loop, int com) -> std::unique_ptr<pc::LineBackend> {
+    if (com != 2) return nullptr;
+    auto line = std::make_unique<host::ExecLine>(loop, "cat");
+    if (!line->open().empty()) return nullptr;
+    return line;
+  };
+  Harness h(options);
+  ASSERT_TRUE(h.wait_for_text("Aide:ALT-Z", 5000));
+  h.run_ms(3000);
+  h.take_sent();
+  h.remote_send("ping-aux\r\n");
+  EXPECT_TRUE(h.wait_for_sent("ping-aux", 5000)) << h.sent_bytes();
+  h.type("\x1bxo");  // ALT-X, O
+  ASSERT_TRUE(h.wait_for_exit());
+  EXPECT_FALSE(port_is_open(2));
 }
 
 }  // namespace

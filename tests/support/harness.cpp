@@ -76,8 +76,14 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     pc::keyboard_event(key.scan_code, key.character, key.shift_flags);
   });
 
+  clock_->set_real_wait_ms(options_.real_wait_ms);
   for (int com : options_.com_ports) {
     if (com < 1 || com > 4) continue;
+    if (options_.make_backend) real_backends_[com] = options_.make_backend(*loop_, com);
+    if (real_backends_[com]) {
+      pc::uart(com).attach(real_backends_[com].get());
+      continue;
+    }
     lines_[com] = std::make_unique<TestLine>();
     // A modem that is switched on: ready, clear to send.
     lines_[com]->set_cts(true);
@@ -104,8 +110,10 @@ Harness::~Harness() {
     turn_changed_.notify_all();
   }
   program_.join();
-  for (int com = 1; com <= 4; ++com)
-    if (lines_[com]) pc::uart(com).attach(nullptr);
+  for (int com = 1; com <= 4; ++com) {
+    if (lines_[com] || real_backends_[com]) pc::uart(com).attach(nullptr);
+    real_backends_[com].reset();
+  }
   pc::set_stdout_writer(nullptr);
   g_capturing = nullptr;
   pc::set_host(nullptr);
@@ -124,7 +132,8 @@ void Harness::write_image(const HarnessOptions& options) {
   line_port_ = record.port_number >= 1 && record.port_number <= 4 ? record.port_number : 1;
   std::vector<uint8_t> image(64, 0x90);  // a program with nothing after it
   if (options.program_image) {
-    image = build_program_image(record, empty_closing_block());
+    image = build_program_image(
+        record, options.closing_block.empty() ? empty_closing_block() : options.closing_block);
     const std::vector<uint8_t> trailer = image_trailer(0);
     image.insert(image.end(), trailer.begin(), trailer.end());
   }

@@ -13,7 +13,7 @@
 //   h.type("AT\r");
 //   h.run_ms(500);
 //   EXPECT_EQ(h.take_sent(), "AT\r");
-//   h.type("\x1bx");                       // ALT-X
+//   h.type("\x1bxo");                      // ALT-X, O
 //   EXPECT_TRUE(h.wait_for_exit());
 #pragma once
 #include <condition_variable>
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "config/config_block.h"
+#include "pc/line_backend.h"
 #include "support/test_line.h"
 
 namespace host {
@@ -57,6 +58,15 @@ struct HarnessOptions {
   bool carrier = false;
   // false: the program file holds no image (as a stripped binary would).
   bool program_image = true;
+  // A real backend instead of the TestLine on a port (a telnet line to a
+  // loopback server, a pty...), made on the harness's event loop. Return
+  // nullptr to leave the port with its TestLine.
+  std::function<std::unique_ptr<pc::LineBackend>(host::EventLoop& loop, int com)> make_backend;
+  // Real milliseconds the simulated clock lets a real peer answer before
+  // it jumps to the next deadline (0: jump at once).
+  int real_wait_ms = 0;
+  // The closing-screen block of the image; empty: a block without picture.
+  std::vector<uint8_t> closing_block;
 
   // 2024-03-15 10:00:00 local time: an ordinary day, no greeting.
   static std::time_t default_wall_start();
@@ -86,7 +96,8 @@ class Harness {
   // One PC key straight to the keyboard controller.
   void press(uint8_t scan_code, uint8_t character, uint8_t shift_flags = 0);
 
-  // --- the remotes; com 0 is the line port of the settings record
+  // --- the remotes; com 0 is the line port of the settings record. A port
+  // given a real backend has no TestLine.
   TestLine& line(int com = 0);
   void remote_send(std::string_view bytes, int com = 0);
   const std::string& sent_bytes(int com = 0);
@@ -129,6 +140,7 @@ class Harness {
   std::unique_ptr<host::PcHost> host_;
   std::unique_ptr<host::KeyDecoder> decoder_;
   std::unique_ptr<TestLine> lines_[5];
+  std::unique_ptr<pc::LineBackend> real_backends_[5];
   int line_port_ = 1;
 
   std::string image_dir_;
