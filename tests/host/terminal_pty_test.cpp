@@ -254,7 +254,9 @@ TEST_F(FrontendOnPty, KeysFromTheTerminalReachTheKeyboard) {
 }
 
 std::string g_host_stdout;
-void host_stdout_writer(const char* text) { g_host_stdout += text; }
+void host_stdout_writer(const char* text) {
+  g_host_stdout += text;
+}
 
 TEST_F(FrontendOnPty, StopRestoresTheTerminalAndLeavesThePicture) {
   pc::set_stdout_writer(host_stdout_writer);
