@@ -1,6 +1,6 @@
 // The byte dispatch of the ANSI parser: ground, after ESC, and inside a
 // control sequence.
-#include <cstring>
+#include <array>
 
 #include "capture/music.h"
 #include "screen/screen.h"
@@ -15,8 +15,16 @@ constexpr uint8_t kCsi = 0x9B;
 constexpr uint8_t kDel = 0x7F;
 constexpr uint8_t kFullBlock = 0xDB;
 
+// The final bytes of the control sequences this emulator knows.
+constexpr auto kFinalBytes = [] {
+  std::array<bool, 256> table{};
+  for (const char* p = "@ABCDEFGHJKLMPSTZ`adefhlmnrsu"; *p; ++p)
+    table[static_cast<uint8_t>(*p)] = true;
+  return table;
+}();
+
 bool is_final_byte(uint8_t byte) {
-  return byte != 0 && std::strchr("@ABCDEFGHJKLMPSTZ`adefhlmnrsu", byte) != nullptr;
+  return kFinalBytes[byte];
 }
 
 // Inside ESC [ ... : returns true when the byte was taken by the sequence.
