@@ -133,3 +133,14 @@ TEST_F(ImageToolTest, StandaloneImageHoldsTheDefaultRecord) {
   EXPECT_NE(read.build_time + 0, 0u);                   // a packed field is read by value
   EXPECT_NE(run_image_tool("record", "/bin/true"), 0);  // no image: said, not guessed
 }
+
+TEST(BuiltProgram, CarriesTheDefaultRecord) {
+  const std::string zoka = std::string(ZOKA_BINARY_DIR) + "/zoka";
+  if (!std::filesystem::exists(zoka)) GTEST_SKIP() << "zoka is not built in this tree";
+  const std::string record = record_read_by_tool(zoka);
+  ASSERT_EQ(record.size(), sizeof(ConfigBlock));
+  ConfigBlock read;
+  std::memcpy(&read, record.data(), sizeof read);
+  const ConfigBlock expected = default_config(read.build_time);
+  EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0);
+}
