@@ -253,6 +253,25 @@ TEST_F(FrontendOnPty, KeysFromTheTerminalReachTheKeyboard) {
   EXPECT_EQ(pc::bios_read_key(), 0x011B);
 }
 
+TEST_F(FrontendOnPty, APasteLongerThanTheKeyQueuesLosesNothing) {
+  start(real_clock_);
+  std::string paste;
+  for (int i = 0; i < 3000; ++i) paste += static_cast<char>('a' + i % 26);
+  ASSERT_EQ(write(master_, paste.data(), paste.size()), static_cast<ssize_t>(paste.size()));
+  std::string typed;
+  const uint64_t give_up = loop_->now_us() + 10'000'000;
+  bool queue_filled = false;
+  while (typed.size() < paste.size() && loop_->now_us() < give_up) {
+    // The program is busy for a few turns: the queue fills and reading
+    // stops until it takes keys again.
+    for (int turn = 0; turn < 4; ++turn) loop_->run_once(loop_->now_us() + 1000);
+    queue_filled |= pc::pending_key_events() + 8 >= pc::kKeyEventQueueSize;
+    while (pc::bios_key_available()) typed += static_cast<char>(pc::bios_read_key() & 0xFF);
+  }
+  EXPECT_TRUE(queue_filled);
+  EXPECT_EQ(typed, paste);
+}
+
 std::string g_host_stdout;
 void host_stdout_writer(const char* text) {
   g_host_stdout += text;

@@ -173,6 +173,7 @@ void TerminalFrontend::on_input(short revents) {
 void TerminalFrontend::input_gone() {
   loop_.unwatch(input_watch_);
   input_watch_ = 0;
+  input_paused_ = false;
   if (input_is_tty_) ::raise(SIGHUP);
 }
 
