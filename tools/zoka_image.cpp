@@ -21,6 +21,7 @@
 
 #include "config/config_block.h"
 #include "config/program_image.h"
+#include "core/closing_screen.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ uint32_t build_time() {
 }
 
 std::vector<uint8_t> closing_block() {
-  return empty_closing_block();
+  return closing_screen_block();
 }
 
 std::vector<uint8_t> default_image() {

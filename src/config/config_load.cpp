@@ -5,6 +5,7 @@
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "config/program_image_file.h"
+#include "core/closing_screen.h"
 #include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/dos_files.h"
@@ -71,6 +72,7 @@ ConfigLoadResult load_config() {
   if (!read_ok) return unreadable("la configuration enregistrée est illisible");
   std::memcpy(&config, &record, sizeof config);
   closing_block = std::move(block);
+  load_closing_screen(closing_block.data(), closing_block.size());
 
   apply_configuration();
   select_row_mode(config.screen_lines);

@@ -13,6 +13,9 @@ bool mouse_pointer_shown() {
 uint8_t mouse_pointer_row() {
   return 0;
 }
+uint8_t mouse_pointer_col() {
+  return 0;
+}
 void mouse_pointer_hide() {}
 void mouse_pointer_show() {}
 void mouse_pointer_set_limits(uint8_t, uint8_t, uint8_t, uint8_t) {}

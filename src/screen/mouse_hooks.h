@@ -9,6 +9,7 @@ constexpr uint8_t kMouseRightButton = 2;
 bool mouse_pointer_in_use();  // a mouse driver was found at start
 bool mouse_pointer_shown();   // in use and its cursor is on screen
 uint8_t mouse_pointer_row();
+uint8_t mouse_pointer_col();
 void mouse_pointer_hide();
 void mouse_pointer_show();
 void mouse_pointer_set_limits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);

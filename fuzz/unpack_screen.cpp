@@ -1,0 +1,26 @@
+// Fuzz target: the closing-screen block read from the executable (a file
+// anyone can edit), and the packer's round trip on the same bytes.
+#include "core/unpack_screen.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/lzss_pack.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const UnpackedScreen screen = unpack_screen(data, size);
+  if (screen.bytes) {
+    volatile uint8_t last = screen.bytes[screen.length - 1];
+    (void)last;
+  }
+
+  if (size > 8192) return 0;  // the packer searches the whole ring per byte
+  const std::vector<uint8_t> packed = lzss_pack(data, size);
+  std::vector<uint8_t> out(size + 1);
+  const size_t n = lzss_unpack(packed.data(), packed.size(), out.data(), out.size());
+  if (n != size || (size > 0 && std::memcmp(out.data(), data, size) != 0)) std::abort();
+  return 0;
+}
