@@ -1,6 +1,6 @@
 // Real BBS art and BBS screens (../shared/testdata/ansi) sent by a server:
 // the screen they leave is compared with a reviewed dump of it
-// (tests/term/golden/ansi/). ZOKA_BLESS=1 writes the dumps afresh.
+// (tests/golden/ansi/). ZOKA_BLESS=1 writes the dumps afresh.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "ansi_fixture.h"
 #include "host/terminal/frame.h"
 #include "host/terminal/screen_dump.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -37,17 +38,8 @@ TEST_P(AnsiArtTest, ScreenAsDrawn) {
   // a time, as a server on a real line would be paced.
   const std::string art = read_file(file);
   for (size_t at = 0; at < art.size(); at += 2048) receive(art.substr(at, 2048));
-  const std::string dump = host::screen_dump(host::capture_frame());
-
-  const fs::path golden =
-      fs::path(ZOKA_SOURCE_DIR) / "tests/term/golden/ansi" / (std::string(GetParam()) + ".dump");
-  if (std::getenv("ZOKA_BLESS")) {
-    fs::create_directories(golden.parent_path());
-    std::ofstream(golden, std::ios::binary) << dump;
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden << " missing: run with ZOKA_BLESS=1 and review it";
-  EXPECT_EQ(dump, read_file(golden)) << GetParam();
+  EXPECT_TRUE(zoka_test::matches_golden(std::string("ansi/") + GetParam() + ".dump",
+                                        host::screen_dump(host::capture_frame())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AnsiArtTest,
