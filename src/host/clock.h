@@ -45,9 +45,10 @@ class SimulatedClock final : public Clock {
   void set_wall_start(std::time_t wall_start) { wall_start_ = wall_start; }
 
   // Real milliseconds the loop may still block in poll() before it jumps
-  // (0 by default). Tests that talk to real peers (a loopback server, a
-  // child process) set a few milliseconds so that the peer gets the
-  // chance to answer before a simulated time-out fires.
+  // while descriptors are watched (0 by default). Tests that talk to real
+  // peers (a loopback server, a child process) set a few milliseconds so
+  // that the peer gets the chance to answer before a simulated time-out
+  // fires; with nothing watched time jumps at once.
   void set_real_wait_ms(int ms) { real_wait_ms_ = ms; }
   int real_wait_ms() const { return real_wait_ms_; }
 

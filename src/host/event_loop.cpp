@@ -95,19 +95,20 @@ void EventLoop::drain_wake_fd() {
   for (auto& handler : handlers) (*handler)();
 }
 
-int EventLoop::poll_timeout_ms(uint64_t now, uint64_t until) const {
+int EventLoop::poll_timeout_ms(uint64_t now, uint64_t until, bool real_peers) const {
   if (until <= now) return 0;
   if (clock_.simulated()) {
     // Nothing passes by itself: give real peers a short chance, then jump.
     // With no deadline at all there is nothing to jump to, so block.
-    return until == kNoDeadline ? -1 : dynamic_cast<const SimulatedClock&>(clock_).real_wait_ms();
+    if (until == kNoDeadline) return -1;
+    return real_peers ? dynamic_cast<const SimulatedClock&>(clock_).real_wait_ms() : 0;
   }
   if (until == kNoDeadline) return -1;
   const uint64_t ms = (until - now + 999) / 1000;  // never wake before the deadline
   return static_cast<int>(std::min<uint64_t>(ms, INT_MAX));
 }
 
-int EventLoop::dispatch_fds(int timeout_ms) {
+int EventLoop::dispatch_fds(uint64_t now, uint64_t until) {
   std::vector<pollfd> fds;
   std::vector<std::shared_ptr<Watch>> owners;
   fds.reserve(watches_.size() + 1);
@@ -119,7 +120,7 @@ int EventLoop::dispatch_fds(int timeout_ms) {
     fds.push_back(pollfd{watch->fd, watch->events, 0});
     owners.push_back(watch);
   }
-  const int ready = poll(fds.data(), fds.size(), timeout_ms);
+  const int ready = poll(fds.data(), fds.size(), poll_timeout_ms(now, until, fds.size() > 1));
   if (ready <= 0) return 0;  // time-out, or EINTR (a signal; its handler woke us)
   int handled = 0;
   if (fds[0].revents != 0) {
@@ -163,7 +164,7 @@ int EventLoop::run_once(uint64_t deadline_us) {
   for (auto& hook : hooks) until = std::min(until, (*hook)(now));
 
   woke_ = false;
-  int handled = dispatch_fds(poll_timeout_ms(now, until));
+  int handled = dispatch_fds(now, until);
   if (handled == 0 && !woke_ && clock_.simulated() && until != kNoDeadline)
     clock_.advance_to(until);
   handled += fire_due_timers();

@@ -77,8 +77,8 @@ class EventLoop {
     FdHandler handler;
     bool alive = true;
   };
-  int poll_timeout_ms(uint64_t now, uint64_t until) const;
-  int dispatch_fds(int timeout_ms);
+  int poll_timeout_ms(uint64_t now, uint64_t until, bool real_peers) const;
+  int dispatch_fds(uint64_t now, uint64_t until);
   int fire_due_timers();
   void drain_wake_fd();
 

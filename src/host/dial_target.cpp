@@ -1,0 +1,49 @@
+#include "host/dial_target.h"
+
+#include <cctype>
+
+#include "host/phonebook.h"
+
+namespace host {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A host is told from a telephone number by a letter, a dot, a colon or
+// an IPv6 bracket; a number made of digits alone is only a number.
+bool looks_like_host(std::string_view text) {
+  for (char c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '.' || c == ':' || c == '[') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string_view clean_dial_string(std::string_view dial) {
+  dial = trim(dial);
+  if (!dial.empty() &&
+      (dial.front() == 'T' || dial.front() == 't' || dial.front() == 'P' || dial.front() == 'p')) {
+    dial.remove_prefix(1);
+  }
+  dial = trim(dial);
+  while (!dial.empty() && dial.back() == ';') dial.remove_suffix(1);
+  return trim(dial);
+}
+
+std::optional<NetAddress> dial_target(std::string_view dial, std::string_view phonebook) {
+  dial = clean_dial_string(dial);
+  if (dial.empty()) return std::nullopt;
+  if (auto entry = phonebook_lookup(phonebook, dial)) return parse_net_address(*entry);
+  if (!looks_like_host(dial)) return std::nullopt;
+  return parse_net_address(dial);
+}
+
+}  // namespace host

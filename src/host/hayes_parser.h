@@ -1,0 +1,37 @@
+// The command part of an AT line (what follows "AT"), split into commands.
+// Permissive as the modems that BBS users had: any letter, &-letter,
+// \-letter or %-letter with an optional number is a command, so that the
+// init strings of other modem brands are accepted; the meaning is given
+// by the modem, not here.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct HayesCommand {
+  char prefix = 0;                 // 0, '&', '\\', '%' or '+'
+  char letter = 0;                 // upper case; for '+' commands the whole text is in `text`
+  std::optional<unsigned> number;  // "E1" -> 1; for S: the register
+  // S commands: "S7=30" sets (value 30), "S7?" queries; without a number
+  // ("S=5", "S?") the modem uses the register named last.
+  bool query = false;
+  std::optional<unsigned> value;
+  std::string text;  // D: the dial string as typed; +: the command text
+  friend bool operator==(const HayesCommand&, const HayesCommand&) = default;
+};
+
+struct HayesParse {
+  std::vector<HayesCommand> commands;
+  bool ok = true;  // false: a character that starts no command (ERROR)
+};
+
+// Numbers above this are an error (they would not fit a register).
+constexpr unsigned kHayesMaxNumber = 255;
+
+HayesParse parse_hayes(std::string_view line);
+
+}  // namespace host
