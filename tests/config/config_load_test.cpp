@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "config_files.h"
+#include "core/closing_screen.h"
 
 using zoka_test::screen_text;
 
@@ -10,7 +11,8 @@ TEST_F(ConfigFileTest, LoadReadsTheRecordAppliesItAndOpensTheLine) {
   ASSERT_TRUE(result.ok) << result.message;
   const ConfigBlock expected = default_config(config.build_time);
   EXPECT_EQ(std::memcmp(&config, &expected, sizeof config), 0);
-  EXPECT_EQ(loaded_closing_block().size(), 4u);
+  EXPECT_EQ(loaded_closing_block(), closing_screen_block()) << "the block the build stored";
+  EXPECT_TRUE(closing_screen_loaded());
   EXPECT_EQ(line_settings.port, 3);
   EXPECT_EQ(line_settings.speed, 57600);
   EXPECT_TRUE(port_is_open(3));

@@ -78,6 +78,12 @@ bool TmuxSession::wait_for(const std::string& marker, std::chrono::milliseconds 
   return false;
 }
 
+std::string TmuxSession::pane_format(const std::string& format) const {
+  std::string value = tmux("display-message -p -t main " + quote(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 bool TmuxSession::running() const {
   return tmux("display-message -p -t main '#{pane_dead}'").rfind("0", 0) == 0;
 }

@@ -27,6 +27,8 @@ class TmuxSession {
   // Waits until the pane shows `marker` or the time-out passes.
   bool wait_for(const std::string& marker,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // A tmux format of the pane ("#{alternate_on}", "#{cursor_flag}"...).
+  std::string pane_format(const std::string& format) const;
   // True while the command is still running in the pane.
   bool running() const;
   bool wait_until_exited(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
