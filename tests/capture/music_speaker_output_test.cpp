@@ -230,4 +230,33 @@ TEST_F(SpeakerOutputTest, SoundDevicePlaysTheToneForItsDuration) {
   fs::remove(raw);
 }
 
+TEST_F(SpeakerOutputTest, SoundDeviceRestsInSilenceAndWakesForTheNextNote) {
+  const fs::path raw = temp_path("rest.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  auto speaker = host::audio::SdlSpeaker::open();
+  if (!speaker) GTEST_SKIP() << "this SDL has no disk audio driver";
+  speaker->speaker_changed({0, 800});
+  speaker->speaker_changed({100000, 0});
+  bool rested = false;
+  for (int i = 0; i < 100 && !rested; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    rested = speaker->paused();
+  }
+  EXPECT_TRUE(rested);
+  speaker->speaker_changed({5000000, 1200});
+  EXPECT_FALSE(speaker->paused());
+  speaker->speaker_changed({5100000, 0});
+  speaker->drain(3000);
+  speaker.reset();
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  // Both tones: 160 and 240 sign changes in their 100 ms, and about 3 and 5
+  // more in their 2 ms ramps down.
+  EXPECT_NEAR(zero_crossings(samples, 0, samples.size()), 160 + 3 + 240 + 5, 4);
+  fs::remove(raw);
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ class StderrSilenced {
 // After this much silence the next tone starts a new timeline, so a pause
 // between tunes costs no extra latency.
 constexpr int kReanchorAfterMs = 500;
+constexpr auto kPauseAfterSilence = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -87,6 +88,7 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
   speaker->latency_samples_ = have.samples * 2;
   speaker->wave_ = SquareWave(have.freq);
   SDL_PauseAudioDevice(device, 0);
+  speaker->idle_thread_ = std::thread([raw = speaker.get()] { raw->pause_when_idle(); });
   return speaker;
 }
 
@@ -94,8 +96,52 @@ SdlSpeaker::~SdlSpeaker() {
   if (device_ == 0) return;
   // The last notes (the exit tune) are still to be heard.
   drain(latency_ms() + 200);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  drained_changed_.notify_all();
+  if (idle_thread_.joinable()) idle_thread_.join();
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSpeaker::set_paused(bool paused) {
+  // Called with pause_mutex_ held.
+  if (paused == paused_) return;
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  paused_ = paused;
+}
+
+// Waits (blocked, never polling) for a second without any change after
+// everything was played, then pauses the device.
+void SdlSpeaker::pause_when_idle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    drained_changed_.wait(lock, [this] { return stopping_ || drained_; });
+    if (stopping_) break;
+    const uint64_t seen = changes_;
+    if (drained_changed_.wait_for(lock, kPauseAfterSilence,
+                                  [&] { return stopping_ || changes_ != seen; }))
+      continue;
+    lock.unlock();
+    bool paused_now = false;
+    {
+      std::lock_guard<std::mutex> pause_lock(pause_mutex_);
+      bool still_idle;
+      {
+        std::lock_guard<std::mutex> check(mutex_);
+        still_idle = drained_ && changes_ == seen;
+      }
+      if (still_idle) {
+        set_paused(true);
+        paused_now = true;
+      }
+    }
+    lock.lock();
+    // Asleep until something is played again.
+    if (paused_now) drained_changed_.wait(lock, [&] { return stopping_ || changes_ != seen; });
+  }
 }
 
 #else
@@ -104,14 +150,27 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
   return nullptr;
 }
 SdlSpeaker::~SdlSpeaker() = default;
+void SdlSpeaker::set_paused(bool) {}
+void SdlSpeaker::pause_when_idle() {}
 
 #endif
 
 void SdlSpeaker::speaker_changed(const pc::SpeakerEvent& event) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (incoming_.size() >= kMaxIncoming) return;
-  incoming_.push_back({event.time_us, event.frequency_hz});
-  drained_ = false;
+  std::lock_guard<std::mutex> pause_lock(pause_mutex_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (incoming_.size() >= kMaxIncoming) return;
+    incoming_.push_back({event.time_us, event.frequency_hz});
+    drained_ = false;
+    ++changes_;
+  }
+  drained_changed_.notify_all();
+  set_paused(false);
+}
+
+bool SdlSpeaker::paused() {
+  std::lock_guard<std::mutex> pause_lock(pause_mutex_);
+  return paused_;
 }
 
 void SdlSpeaker::drain(int timeout_ms) {

@@ -1,14 +1,17 @@
 // The speaker on the host's sound device through SDL2 audio. Each change
 // of the speaker is placed on the device's sample clock at its own time
 // plus a fixed latency, so the tunes keep their rhythm to the sample
-// whatever the moment the device asks for its next buffer. Without a
-// device, or without SDL in the build, it stays silent and says nothing.
+// whatever the moment the device asks for its next buffer. After a second
+// of silence the device is paused (the sound server and the card may then
+// rest) and the next change starts it again. Without a device, or without
+// SDL in the build, it stays silent and says nothing.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "host/audio/square_wave.h"
@@ -27,6 +30,8 @@ class SdlSpeaker : public pc::SpeakerListener {
   // Blocks until everything told so far has been played, or `timeout_ms`.
   void drain(int timeout_ms);
 
+  // The device rests after a second of silence.
+  bool paused();
   int sample_rate() const { return sample_rate_; }
   int latency_ms() const;
 
@@ -45,16 +50,26 @@ class SdlSpeaker : public pc::SpeakerListener {
 
   SdlSpeaker(uint32_t device, int sample_rate, int buffer_samples);
   void schedule_incoming();
+  void pause_when_idle();
+  void set_paused(bool paused);
 
   uint32_t device_ = 0;
   int sample_rate_;
   int latency_samples_;
   SquareWave wave_;
 
-  std::mutex mutex_;  // guards incoming_ and drained_
+  std::mutex mutex_;  // guards incoming_, drained_, changes_, stopping_
   std::condition_variable drained_changed_;
   std::deque<Change> incoming_;
   bool drained_ = true;
+  uint64_t changes_ = 0;
+  bool stopping_ = false;
+
+  // Pausing and resuming the device; never taken by the device thread, so
+  // that SDL can wait for its callback while it is held.
+  std::mutex pause_mutex_;
+  bool paused_ = false;
+  std::thread idle_thread_;
 
   // Device thread only.
   std::vector<Scheduled> scheduled_;
