@@ -1,0 +1,61 @@
+// What fuzz targets that run the program on the emulated PC share: a host
+// whose clock jumps to every deadline (waits and time-outs cost nothing)
+// and a line whose remote end hands over the fuzz input.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "pc/line_backend.h"
+#include "pc/machine.h"
+
+namespace fuzz {
+
+class JumpingHost final : public pc::Host {
+ public:
+  uint64_t now_us() override { return now_us_; }
+  std::time_t wall_time() override {
+    return 1710496800 + static_cast<std::time_t>(now_us_ / 1000000);
+  }
+  void pump(uint64_t deadline_us) override {
+    if (deadline_us > now_us_ && deadline_us != pc::kForever) now_us_ = deadline_us;
+  }
+
+ private:
+  uint64_t now_us_ = 0;
+};
+
+// Hands over at most `chunk` bytes a read, as a line delivers them;
+// swallows what is sent; carrier, CTS and DSR on.
+class FuzzLine final : public pc::LineBackend {
+ public:
+  explicit FuzzLine(size_t chunk = SIZE_MAX) : chunk_(chunk) {}
+  void load(const uint8_t* data, size_t size) {
+    data_ = data;
+    left_ = size;
+  }
+  bool drained() const { return left_ == 0; }
+  size_t read(uint8_t* buffer, size_t max) override {
+    size_t n = max < left_ ? max : left_;
+    if (n > chunk_) n = chunk_;
+    if (n) std::memcpy(buffer, data_, n);
+    data_ += n;
+    left_ -= n;
+    return n;
+  }
+  size_t write_room() override { return 4096; }
+  size_t write(const uint8_t*, size_t count) override { return count; }
+  pc::ModemInputs modem_inputs() override { return {true, true, true, false}; }
+  void set_modem_outputs(bool, bool) override {}
+  void set_format(const pc::LineFormat&) override {}
+  void set_break(bool) override {}
+  std::string describe() const override { return "fuzz line"; }
+
+ private:
+  size_t chunk_;
+  const uint8_t* data_ = nullptr;
+  size_t left_ = 0;
+};
+
+}  // namespace fuzz
