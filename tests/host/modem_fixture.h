@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -23,10 +24,14 @@ class ModemFixture : public ::testing::Test {
   }
   ~ModemFixture() override { unsetenv("ZOKA_PHONEBOOK"); }
 
+  // Simulated time moves in steps of this much at most, so that a real
+  // peer gets some real time (the clock's real wait) in every step.
+  static constexpr uint64_t kStep_us = 10'000;
+
   // Lets `ms` of simulated time pass, serving the loop.
   void run_ms(uint64_t ms) {
     const uint64_t end = clock.now_us() + ms * 1000;
-    while (clock.now_us() < end) loop.run_once(end);
+    while (clock.now_us() < end) loop.run_once(std::min(end, clock.now_us() + kStep_us));
     collect();
   }
   bool run_until(const std::function<bool()>& condition, uint64_t timeout_ms = 10'000) {
@@ -35,7 +40,7 @@ class ModemFixture : public ::testing::Test {
       collect();
       if (condition()) return true;
       if (clock.now_us() >= end) return false;
-      loop.run_once(end);
+      loop.run_once(std::min(end, clock.now_us() + kStep_us));
     }
   }
   // Bytes as the program types them, `gap_ms` apart.

@@ -115,11 +115,15 @@ void TelnetServer::send(const std::string& bytes, bool raw) {
     wire += c;
     if (!raw && static_cast<uint8_t>(c) == kIac) wire += c;
   }
+  uint64_t ticket = 0;
   {
     std::lock_guard lock(mutex_);
     pending_sends_.push_back(std::move(wire));
+    ticket = ++sends_queued_;
   }
   [[maybe_unused]] ssize_t n = write(wake_pipe_[1], "w", 1);
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::seconds(5), [&] { return sends_done_ >= ticket; });
 }
 
 void TelnetServer::disconnect() {
@@ -252,14 +256,21 @@ void TelnetServer::run() {
       }
       std::vector<std::string> sends;
       bool drop = false;
+      uint64_t queued = 0;
       {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         sends.swap(pending_sends_);
+        queued = sends_queued_;
         drop = disconnect_requested_;
         disconnect_requested_ = false;
       }
       for (const auto& bytes : sends) client_write(bytes);
+      {
+        std::lock_guard lock(mutex_);
+        sends_done_ = queued;
+        changed_.notify_all();
+      }
       if (drop && client_fd_ >= 0) {
         std::lock_guard lock(mutex_);
         close(client_fd_);

@@ -48,7 +48,8 @@ class TelnetServer {
   bool wait_for_connection(int count = 1,
                            std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
-  // Sends raw bytes to the connected client (IAC is doubled unless `raw`).
+  // Sends bytes to the connected client (IAC is doubled unless `raw`);
+  // returns once they are written to the socket.
   void send(const std::string& bytes, bool raw = false);
   // Closes the client's connection (the listening socket stays open).
   void disconnect();
@@ -73,6 +74,8 @@ class TelnetServer {
   std::string received_;
   std::vector<std::string> negotiations_;
   std::vector<std::string> pending_sends_;
+  uint64_t sends_queued_ = 0;
+  uint64_t sends_done_ = 0;
   bool disconnect_requested_ = false;
   int connections_ = 0;
   // Decoder state of the client stream.
