@@ -4,6 +4,7 @@
 
 #include "ansi_fixture.h"
 #include "support/speaker_recorder.h"
+#include "transfer/services.h"
 
 namespace {
 
@@ -88,6 +89,27 @@ TEST_F(AnsiMusicTest, TuneArrivingDuringABackgroundTuneWaitsItsTurn) {
     EXPECT_LE(speaker.events[i - 1].time_us, speaker.events[i].time_us);
   EXPECT_EQ(row_text(0, 0, 4), "done");
   EXPECT_EQ(tune_background, 0);
+}
+
+// The reader the tune text is collected with (a transfer service).
+TEST_F(AnsiMusicTest, WaitByteLastsItsPeriodsOnTheSecondsClock) {
+  // N + 1 periods, each ending when the seconds clock has moved on by P + 1.
+  const struct {
+    int period_s, periods;
+    uint64_t want_s;
+  } cases[] = {{1, 1, 4}, {2, 10, 33}, {1, 0, 2}, {0, 0, 1}};
+  for (const auto& c : cases) {
+    host.advance_us(1000000 - host.now_us() % 1000000);  // on a second boundary
+    const uint64_t start = host.now_us();
+    EXPECT_EQ(wait_byte(c.period_s, c.periods), kWaitTimeout);
+    EXPECT_EQ((host.now_us() - start) / 1000000, c.want_s) << c.period_s << "," << c.periods;
+  }
+  host.at(host.now_us() + 1500000, [this] { line.inject("Z"); });
+  EXPECT_EQ(wait_byte(1, 1), 'Z');
+  host.at(host.now_us() + 500000, [] { press('a', 0x1E); });  // other keys are dropped
+  host.at(host.now_us() + 700000, [] { press(24, 0x2D); });
+  EXPECT_EQ(wait_byte(5, 5), kWaitUserAbort);
+  EXPECT_FALSE(key_waiting());
 }
 
 }  // namespace
