@@ -1,0 +1,173 @@
+#include "host/backend_factory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/exec_line.h"
+#include "host/hayes_modem.h"
+#include "host/loop_line.h"
+#include "host/paced_line.h"
+#include "host/pty_line.h"
+#include "host/socket_line.h"
+#include "host/tty_line.h"
+#include "pc/uart.h"
+
+namespace host {
+
+namespace {
+
+constexpr char kUsage[] =
+    "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, pty, "
+    "exec:COMMAND, loop, none)";
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+ParsedBackend spec_of(BackendSpec spec) {
+  return {std::move(spec), ""};
+}
+ParsedBackend error_of(std::string error) {
+  return {std::nullopt, std::move(error)};
+}
+
+ParsedBackend parse_network(std::string_view rest, BackendSpec::Kind kind) {
+  // telnet has its usual port; tcp has none, so it must be given.
+  const bool telnet = kind == BackendSpec::Kind::kTelnet;
+  auto address = parse_net_address(rest, telnet ? 23 : 0);
+  if (!address) return error_of("not a host and port (HOST:PORT)");
+  if (address->port == 0) return error_of("a port is needed (tcp:HOST:PORT)");
+  BackendSpec spec;
+  spec.kind = kind;
+  spec.address = *address;
+  return spec_of(spec);
+}
+
+}  // namespace
+
+ParsedBackend parse_backend_value(std::string_view value) {
+  BackendSpec spec;
+  if (value.empty() || value == "modem") return spec_of(spec);
+  if (value == "none") {
+    spec.kind = BackendSpec::Kind::kNone;
+    return spec_of(spec);
+  }
+  if (value == "loop") {
+    spec.kind = BackendSpec::Kind::kLoop;
+    return spec_of(spec);
+  }
+  if (value == "pty") {
+    spec.kind = BackendSpec::Kind::kPty;
+    return spec_of(spec);
+  }
+  if (starts_with(value, "/dev/") || starts_with(value, "tty:")) {
+    spec.kind = BackendSpec::Kind::kTty;
+    spec.path = std::string(starts_with(value, "tty:") ? value.substr(4) : value);
+    if (spec.path.empty()) return error_of("a device path is needed (tty:/dev/ttyUSB0)");
+    return spec_of(spec);
+  }
+  if (starts_with(value, "telnet:"))
+    return parse_network(value.substr(7), BackendSpec::Kind::kTelnet);
+  if (starts_with(value, "tcp:")) return parse_network(value.substr(4), BackendSpec::Kind::kTcp);
+  if (starts_with(value, "exec:")) {
+    spec.kind = BackendSpec::Kind::kExec;
+    spec.command = std::string(value.substr(5));
+    if (spec.command.find_first_not_of(" \t") == std::string::npos) {
+      return error_of("a command is needed (exec:COMMAND)");
+    }
+    return spec_of(spec);
+  }
+  return error_of(kUsage);
+}
+
+OpenedBackend open_backend(EventLoop& loop, const BackendSpec& spec, bool pacing,
+                           uint64_t connect_timeout_us) {
+  OpenedBackend opened;
+  switch (spec.kind) {
+    case BackendSpec::Kind::kNone:
+      return opened;
+    case BackendSpec::Kind::kModem:
+      opened.backend = std::make_unique<HayesModem>(loop);
+      break;
+    case BackendSpec::Kind::kLoop:
+      opened.backend = std::make_unique<LoopLine>(loop);
+      break;
+    case BackendSpec::Kind::kTty: {
+      auto line = std::make_unique<TtyLine>(loop, spec.path);
+      opened.error = line->open();
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendSpec::Kind::kTelnet:
+    case BackendSpec::Kind::kTcp: {
+      const bool telnet = spec.kind == BackendSpec::Kind::kTelnet;
+      auto line = std::make_unique<SocketLine>(loop,
+                                               (telnet ? "telnet:" : "tcp:") + spec.address.host +
+                                                   ":" + std::to_string(spec.address.port),
+                                               telnet);
+      opened.error = line->connect(spec.address, connect_timeout_us);
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendSpec::Kind::kPty: {
+      auto line = std::make_unique<PtyLine>(loop);
+      opened.error = line->open();
+      opened.notice = line->describe();
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendSpec::Kind::kExec: {
+      auto line = std::make_unique<ExecLine>(loop, spec.command);
+      opened.error = line->open();
+      opened.backend = std::move(line);
+      break;
+    }
+  }
+  if (!opened.error.empty()) {
+    opened.backend.reset();
+    opened.notice.clear();
+    return opened;
+  }
+  if (pacing) opened.backend = std::make_unique<PacedLine>(loop, std::move(opened.backend));
+  return opened;
+}
+
+PortBackends::~PortBackends() {
+  for (int com = 1; com <= 4; ++com) {
+    if (backends_[com] && pc::uart(com).backend() == backends_[com].get())
+      pc::uart(com).attach(nullptr);
+  }
+}
+
+pc::LineBackend* PortBackends::backend(int com) const {
+  return com >= 1 && com <= 4 ? backends_[com].get() : nullptr;
+}
+
+std::vector<std::string> PortBackends::attach_from_environment(EventLoop& loop) {
+  std::vector<std::string> failures;
+  const char* pacing_value = std::getenv("ZOKA_PACING");
+  const bool pacing = pacing_value && std::string_view(pacing_value) == "1";
+  for (int com = 1; com <= 4; ++com) {
+    const std::string variable = "ZOKA_COM" + std::to_string(com);
+    const char* raw = std::getenv(variable.c_str());
+    const std::string value = raw ? raw : "";
+    const ParsedBackend parsed = parse_backend_value(value);
+    std::string error = parsed.error;
+    if (parsed.spec) {
+      OpenedBackend opened = open_backend(loop, *parsed.spec, pacing);
+      error = opened.error;
+      if (!opened.notice.empty()) {
+        std::fprintf(stderr, "zoka: %s: %s\n", variable.c_str(), opened.notice.c_str());
+      }
+      backends_[com] = std::move(opened.backend);
+    }
+    if (!error.empty()) {
+      failures.push_back("zoka: " + variable + "=" + value + ": " + error);
+      failed_.push_back(com);
+    }
+    pc::uart(com).attach(backends_[com].get());
+  }
+  return failures;
+}
+
+}  // namespace host

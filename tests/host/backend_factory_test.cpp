@@ -1,0 +1,133 @@
+// ZOKA_COMn values: what they name, what a bad one says, and the ports
+// wired from the environment.
+#include "host/backend_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/clock.h"
+#include "host/hayes_modem.h"
+#include "host/loop_line.h"
+#include "host/paced_line.h"
+#include "pc/uart.h"
+#include "support/telnet_server.h"
+
+namespace host {
+namespace {
+
+using Kind = BackendSpec::Kind;
+
+TEST(BackendValues, EachFormNamesItsBackend) {
+  struct Case {
+    const char* value;
+    Kind kind;
+    const char* detail;  // path, host:port or command
+  } cases[] = {
+      {"", Kind::kModem, ""},
+      {"modem", Kind::kModem, ""},
+      {"none", Kind::kNone, ""},
+      {"loop", Kind::kLoop, ""},
+      {"pty", Kind::kPty, ""},
+      {"/dev/ttyS0", Kind::kTty, "/dev/ttyS0"},
+      {"tty:/dev/ttyUSB0", Kind::kTty, "/dev/ttyUSB0"},
+      {"tty:./my-device", Kind::kTty, "./my-device"},
+      {"telnet:bbs.example.org", Kind::kTelnet, "bbs.example.org:23"},
+      {"telnet:bbs.example.org:2323", Kind::kTelnet, "bbs.example.org:2323"},
+      {"telnet:[::1]:23", Kind::kTelnet, "::1:23"},
+      {"tcp:10.0.0.2:6400", Kind::kTcp, "10.0.0.2:6400"},
+      {"exec:sz -b file.zip", Kind::kExec, "sz -b file.zip"},
+  };
+  for (const auto& c : cases) {
+    const ParsedBackend parsed = parse_backend_value(c.value);
+    ASSERT_TRUE(parsed.spec) << c.value << ": " << parsed.error;
+    EXPECT_EQ(parsed.spec->kind, c.kind) << c.value;
+    std::string detail = parsed.spec->path + parsed.spec->command;
+    if (c.kind == Kind::kTelnet || c.kind == Kind::kTcp) {
+      detail = parsed.spec->address.host + ":" + std::to_string(parsed.spec->address.port);
+    }
+    EXPECT_EQ(detail, c.detail) << c.value;
+  }
+}
+
+TEST(BackendValues, BadValuesSayWhatIsWrong) {
+  struct Case {
+    const char* value;
+    const char* error_start;
+  } cases[] = {
+      {"Modem", "not a line ("},
+      {"ttyS0", "not a line ("},
+      {"tty:", "a device path is needed"},
+      {"tcp:host", "a port is needed"},
+      {"tcp:host:0", "not a host and port"},
+      {"telnet:", "not a host and port"},
+      {"telnet:host:99999", "not a host and port"},
+      {"telnet:ho st:23", "not a host and port"},
+      {"telnet:host;rm -rf /:23", "not a host and port"},
+      {"exec:", "a command is needed"},
+      {"exec:   ", "a command is needed"},
+  };
+  for (const auto& c : cases) {
+    const ParsedBackend parsed = parse_backend_value(c.value);
+    EXPECT_FALSE(parsed.spec) << c.value;
+    EXPECT_EQ(parsed.error.rfind(c.error_start, 0), 0u) << c.value << ": " << parsed.error;
+  }
+}
+
+class Environment : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* name : {"ZOKA_COM1", "ZOKA_COM2", "ZOKA_COM3", "ZOKA_COM4", "ZOKA_PACING"}) {
+      unsetenv(name);
+    }
+  }
+  RealClock clock;
+  EventLoop loop{clock};
+};
+
+TEST_F(Environment, EachPortGetsItsBackendAndFailuresLeaveThePortEmpty) {
+  zoka_test::TelnetServer server;
+  const std::string refused = "telnet:127.0.0.1:" + std::to_string(zoka_test::unused_tcp_port());
+  setenv("ZOKA_COM1", ("telnet:" + server.address()).c_str(), 1);
+  setenv("ZOKA_COM2", refused.c_str(), 1);
+  setenv("ZOKA_COM3", "bogus", 1);
+  unsetenv("ZOKA_COM4");
+  PortBackends ports;
+  const auto failures = ports.attach_from_environment(loop);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0], "zoka: ZOKA_COM2=" + refused + ": connection refused");
+  EXPECT_EQ(failures[1].rfind("zoka: ZOKA_COM3=bogus: not a line (", 0), 0u) << failures[1];
+  EXPECT_EQ(ports.failed_ports(), (std::vector<int>{2, 3}));
+
+  EXPECT_EQ(pc::uart(1).backend(), ports.backend(1));
+  EXPECT_EQ(pc::uart(1).backend()->describe(), "telnet:" + server.address());
+  EXPECT_TRUE(pc::uart(1).backend()->modem_inputs().dcd);
+  EXPECT_EQ(pc::uart(2).backend(), nullptr);
+  EXPECT_EQ(pc::uart(3).backend(), nullptr);
+  EXPECT_NE(dynamic_cast<HayesModem*>(pc::uart(4).backend()), nullptr);  // unset: modem
+}
+
+TEST_F(Environment, PacingWrapsEveryLineAndNoneLeavesNoUart) {
+  setenv("ZOKA_PACING", "1", 1);
+  setenv("ZOKA_COM1", "loop", 1);
+  setenv("ZOKA_COM2", "none", 1);
+  PortBackends ports;
+  EXPECT_TRUE(ports.attach_from_environment(loop).empty());
+  auto* paced = dynamic_cast<PacedLine*>(pc::uart(1).backend());
+  ASSERT_NE(paced, nullptr);
+  EXPECT_NE(dynamic_cast<LoopLine*>(&paced->inner()), nullptr);
+  EXPECT_EQ(pc::uart(2).backend(), nullptr);
+}
+
+TEST_F(Environment, PortsAreDetachedWhenTheSetEnds) {
+  setenv("ZOKA_COM1", "loop", 1);
+  {
+    PortBackends ports;
+    ports.attach_from_environment(loop);
+    EXPECT_NE(pc::uart(1).backend(), nullptr);
+  }
+  EXPECT_EQ(pc::uart(1).backend(), nullptr);
+}
+
+}  // namespace
+}  // namespace host
