@@ -63,6 +63,9 @@ class PortBackends {
   // standard error at once.
   std::vector<std::string> attach_from_environment(EventLoop& loop);
 
+  // Detaches every port and closes its backend (also done at the end).
+  void detach();
+
   // Ports whose backend failed, for the caller's own decision.
   const std::vector<int>& failed_ports() const { return failed_; }
   pc::LineBackend* backend(int com) const;
