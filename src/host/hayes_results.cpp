@@ -14,6 +14,15 @@ constexpr SpeedCode kConnectCodes[] = {{600, 9},    {1200, 5},   {2400, 10},  {4
                                        {7200, 13},  {9600, 12},  {12000, 14}, {14400, 15},
                                        {19200, 16}, {38400, 17}, {57600, 18}, {115200, 19}};
 
+struct ResultWord {
+  int code;
+  const char* word;
+};
+
+// In the order of HayesResult.
+constexpr ResultWord kWords[] = {{0, "OK"},    {1, "CONNECT"},     {2, "RING"}, {3, "NO CARRIER"},
+                                 {4, "ERROR"}, {6, "NO DIALTONE"}, {7, "BUSY"}, {8, "NO ANSWER"}};
+
 // What a lower X level reports in place of a word it does not tell apart.
 HayesResult at_level(HayesResult result, uint8_t x_level) {
   switch (result) {
@@ -35,68 +44,17 @@ std::string hayes_result_text(HayesResult result, const HayesProfile& profile, u
   const bool with_speed = result == HayesResult::kConnect && profile.x_level >= 1 && baud > 300;
   const std::string cr(1, static_cast<char>(profile.s[kRegCarriageReturn]));
   const std::string lf(1, static_cast<char>(profile.s[kRegLineFeed]));
+  const ResultWord& entry = kWords[static_cast<int>(result)];
   if (!profile.verbose) {
-    int code = 0;
-    switch (result) {
-      case HayesResult::kOk:
-        code = 0;
-        break;
-      case HayesResult::kConnect:
-        code = 1;
-        break;
-      case HayesResult::kRing:
-        code = 2;
-        break;
-      case HayesResult::kNoCarrier:
-        code = 3;
-        break;
-      case HayesResult::kError:
-        code = 4;
-        break;
-      case HayesResult::kNoDialtone:
-        code = 6;
-        break;
-      case HayesResult::kBusy:
-        code = 7;
-        break;
-      case HayesResult::kNoAnswer:
-        code = 8;
-        break;
-    }
+    int code = entry.code;
     if (with_speed) {
-      for (const auto& entry : kConnectCodes) {
-        if (entry.baud == baud) code = entry.code;
+      for (const auto& speed : kConnectCodes) {
+        if (speed.baud == baud) code = speed.code;
       }
     }
     return std::to_string(code) + cr;
   }
-  std::string word;
-  switch (result) {
-    case HayesResult::kOk:
-      word = "OK";
-      break;
-    case HayesResult::kConnect:
-      word = "CONNECT";
-      break;
-    case HayesResult::kRing:
-      word = "RING";
-      break;
-    case HayesResult::kNoCarrier:
-      word = "NO CARRIER";
-      break;
-    case HayesResult::kError:
-      word = "ERROR";
-      break;
-    case HayesResult::kNoDialtone:
-      word = "NO DIALTONE";
-      break;
-    case HayesResult::kBusy:
-      word = "BUSY";
-      break;
-    case HayesResult::kNoAnswer:
-      word = "NO ANSWER";
-      break;
-  }
+  std::string word = entry.word;
   if (with_speed) word += " " + std::to_string(baud);
   return cr + lf + word + cr + lf;
 }
