@@ -133,9 +133,14 @@ OpenedBackend open_backend(EventLoop& loop, const BackendSpec& spec, bool pacing
 }
 
 PortBackends::~PortBackends() {
+  detach();
+}
+
+void PortBackends::detach() {
   for (int com = 1; com <= 4; ++com) {
-    if (backends_[com] && pc::uart(com).backend() == backends_[com].get())
-      pc::uart(com).attach(nullptr);
+    if (!backends_[com]) continue;
+    if (pc::uart(com).backend() == backends_[com].get()) pc::uart(com).attach(nullptr);
+    backends_[com].reset();
   }
 }
 

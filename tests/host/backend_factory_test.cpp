@@ -119,7 +119,7 @@ TEST_F(Environment, PacingWrapsEveryLineAndNoneLeavesNoUart) {
   EXPECT_EQ(pc::uart(2).backend(), nullptr);
 }
 
-TEST_F(Environment, PortsAreDetachedWhenTheSetEnds) {
+TEST_F(Environment, PortsAreDetachedWhenTheSetEndsOrIsToldTo) {
   setenv("ZOKA_COM1", "loop", 1);
   {
     PortBackends ports;
@@ -127,6 +127,11 @@ TEST_F(Environment, PortsAreDetachedWhenTheSetEnds) {
     EXPECT_NE(pc::uart(1).backend(), nullptr);
   }
   EXPECT_EQ(pc::uart(1).backend(), nullptr);
+  PortBackends ports;
+  ports.attach_from_environment(loop);
+  ports.detach();
+  EXPECT_EQ(pc::uart(1).backend(), nullptr);
+  EXPECT_EQ(ports.backend(1), nullptr);
 }
 
 }  // namespace
