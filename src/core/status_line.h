@@ -1,10 +1,16 @@
-// Status line (bottom row, or the Videotex side panel).
+// Status line: the bottom row in TTY, ANSI and QNX, a panel beside the
+// page in Videotex.
 #pragma once
 #include <cstdint>
 
-extern uint8_t status_hidden;  // 1 hidden, 0 shown
+extern uint8_t status_hidden;  // 1 hidden (ALT-F), 0 shown
 
 // Attribute of the status line for the current display and emulation.
 uint8_t status_line_attr();
 
+// Draws nothing when the status line is hidden outside Videotex.
 void draw_status_line();
+
+// ALT-F (outside Videotex): hides or shows the bottom row, the terminal
+// area growing or shrinking by that row.
+void toggle_status_line();

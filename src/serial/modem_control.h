@@ -9,6 +9,11 @@ extern uint8_t v23_inverted;
 extern uint8_t saved_local_echo;
 
 void initialise_modem();
+// ALT-H: DTR dropped for half a second, then the hang-up string while the
+// carrier stays.
+void hang_up();
+// ALT-I: asks the server to reverse the V23 channel, or puts it back.
+void toggle_v23_inversion();
 // The server sent ESC '9' 'l' on a V23 line: answer, reverse the channel
 // and return the next byte taken from the line (0 when none is waiting).
 uint8_t server_inversion_request();

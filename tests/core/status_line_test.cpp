@@ -6,11 +6,14 @@
 #include <string>
 
 #include "capture/log_file.h"
+#include "capture/music.h"
 #include "pc/cp437.h"
 #include "pc/video.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "serial/modem_control.h"
 #include "term/terminal.h"
+#include "term/videotex_page.h"
 
 namespace {
 
@@ -27,6 +30,15 @@ class StatusLine : public ::testing::Test {
     doorway_mode = 0;
     log_state = 0;
     status_hidden = 0;
+    v23_inverted = 0;
+    videotex_page_mode = 0;
+    sound_effects_active = 0;
+  }
+
+  static std::string cells(int col, int row, int count) {
+    std::string text;
+    for (int c = col; c < col + count; ++c) text += static_cast<char>(read_char_at(c, row));
+    return text;
   }
 
   std::string bottom_row() {
@@ -87,6 +99,13 @@ TEST_F(StatusLine, StatesChangeTheirFields) {
   EXPECT_EQ(row.substr(60, 15), "│ ZOKA: ALT= │ "_cp437);
 }
 
+TEST_F(StatusLine, InvertedMinitelModemSaysSo) {
+  line_settings.modem_type = 3;
+  v23_inverted = 1;
+  draw_status_line();
+  EXPECT_EQ(bottom_row().substr(49, 10), "│ Mdm Inv."_cp437);
+}
+
 TEST_F(StatusLine, MonochromeOrColourOffIsHighlighted) {
   screen_state.colour_active = 0;
   draw_status_line();
@@ -100,6 +119,72 @@ TEST_F(StatusLine, HiddenDrawsNothing) {
   draw_status_line();
   EXPECT_EQ(bottom_row(), std::string(80, ' '));
   EXPECT_EQ(read_attr_at(0, 24), 0x07);
+}
+
+// The Videotex panel: X = 58 (the page's right column), B = 24.
+TEST_F(StatusLine, VideotexPanelCellByCell) {
+  set_terminal_mode(2);
+  clear_screen(0x07);
+  local_echo = 1;
+  log_state = 2;
+  videotex_page_mode = 1;
+  line_settings = LineSettings{2, 1200, 2, 7, 1, 3, 1};
+  status_hidden = 1;  // the panel is drawn all the same
+  draw_status_line();
+
+  const char* expected[6] = {
+      "       1.31      ",  //
+      " Com2 1200 E 7 1 ",  //
+      "    Echo Local   ",  //
+      "  Log en Pause   ",  //
+      "   Mode Page     ",  //
+      " Modem Minitel   ",  // written over "  Mode V23 "
+  };
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(cells(61, 18 + i, 17), expected[i]) << "row " << 18 + i;
+    for (int col = 61; col <= 77; ++col) EXPECT_EQ(read_attr_at(col, 18 + i), 0x30);
+  }
+  // Nothing around the panel is touched, and the bottom row stays as it was.
+  EXPECT_EQ(read_attr_at(60, 20), 0x07);
+  EXPECT_EQ(read_attr_at(78, 20), 0x07);
+  EXPECT_EQ(read_attr_at(61, 17), 0x07);
+  EXPECT_EQ(bottom_row(), std::string(80, ' '));
+}
+
+TEST_F(StatusLine, VideotexPanelOtherStates) {
+  set_terminal_mode(2);
+  clear_screen(0x07);
+  line_settings.v23_active = 1;
+  draw_status_line();
+  EXPECT_EQ(cells(62, 20, 15), " Pas Echo Local");
+  EXPECT_EQ(cells(62, 21, 13), std::string(13, ' '));  // log closed
+  EXPECT_EQ(cells(62, 22, 13), " Mode Rouleau");
+  EXPECT_EQ(cells(62, 23, 11), "  Mode V23 ");
+  line_settings.modem_type = 3;
+  v23_inverted = 1;
+  log_state = 1;
+  draw_status_line();
+  EXPECT_EQ(cells(62, 21, 13), " Log  Ouvert ");
+  EXPECT_EQ(cells(62, 23, 12), "Minitel Inv.");
+}
+
+TEST_F(StatusLine, ToggleGivesTheLastRowToTheTerminalAndBack) {
+  set_terminal_mode(0);
+  draw_status_line();
+  goto_xy(7, 23);
+  toggle_status_line();
+  EXPECT_EQ(status_hidden, 1);
+  EXPECT_EQ(screen_state.bottom_row, 24);
+  EXPECT_EQ(bottom_row(), std::string(80, ' '));
+  EXPECT_EQ(read_attr_at(40, 24), 0x07);
+
+  goto_xy(7, 24);
+  toggle_status_line();
+  EXPECT_EQ(status_hidden, 0);
+  EXPECT_EQ(screen_state.bottom_row, 23);
+  EXPECT_EQ(screen_state.cursor_col, 7);
+  EXPECT_EQ(screen_state.cursor_row, 23);
+  EXPECT_EQ(bottom_row().substr(1, 4), "Com2");
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+// Empty until the shell is built: ALT-J runs nothing.
+#include "capture/dos_shell.h"
+
+void dos_shell() {}

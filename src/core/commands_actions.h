@@ -1,0 +1,26 @@
+// The command-key actions that take more than one call, each run by
+// dispatch_command (and some by configure_all).
+#pragma once
+#include <cstdint>
+
+enum class Emulation : uint8_t { kTty = 0, kAnsi = 1, kVideotex = 2, kQnx = 3 };
+
+// ALT-T, ALT-A, ALT-Q, ALT-V.
+void select_emulation(Emulation emulation);
+
+// ALT-C: the page (Videotex) or the terminal area cleared, the emulator's
+// attribute, scroll region and pending escape state reset.
+void clear_screen_command();
+
+// ALT-W: the extended 43/50-row mode on or off.
+void toggle_extended_mode();
+
+// After the configuration screen: the row mode that screen_lines asks for;
+// true when the row mode changed.
+bool align_row_mode_with_settings();
+
+// ALT-D: the companion dialer module, else the dialing directory.
+void call_a_number();
+
+// ALT-= in ANSI: DoorWay mode on.
+void enter_doorway_mode();

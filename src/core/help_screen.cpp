@@ -1,0 +1,120 @@
+#include "core/help_screen.h"
+
+#include <string>
+
+#include "core/commands.h"
+#include "core/session.h"
+#include "core/version.h"
+#include "pc/cp437.h"
+#include "pc/machine.h"
+#include "screen/keyboard.h"
+#include "screen/mouse_hooks.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t kFrameAttr = 0x17;
+constexpr uint8_t kTitleAttr = 0x70;
+constexpr uint8_t kHeadingAttr = 0x1E;
+constexpr uint8_t kPromptAttr = 0x97;
+constexpr KeyCode kRightButtonKey = 0;
+
+struct HelpGroup {
+  uint8_t col;
+  uint8_t rule_row;
+  const char* title;  // nullptr: a rule alone
+  uint8_t title_col;
+  uint8_t first_row;
+  const char* entries[8];
+};
+
+const HelpGroup kGroups[] = {
+    {5,
+     4,
+     "TERMINAL",
+     15,
+     6,
+     {"ALT-A: Terminal ANSI-bbs", "ALT-T: Terminal TTY", "ALT-V: Terminal Vidéotex"_cp437,
+      "ALT-Q: Terminal QNX couleur", "ALT-E: Echo Local (bascule)", "ALT-C: Efface l'écran"_cp437,
+      "ALT-R: Translation CR->CRLF", "ALT-=: en Ansi,mode DoorWay"}},
+    {35,
+     4,
+     "COMMUNICATION",
+     42,
+     6,
+     {"ALT-B: Envoie un Break", "ALT-D: Appel d'un Numéro"_cp437, "ALT-H: Raccroche la ligne",
+      "ALT-P: Paramètres de Comm."_cp437, "PgUp : Upload ", "PgDn : Download",
+      "ALT_F: Full Screen / Status"}},
+    {5,
+     14,
+     "DIVERS",
+     16,
+     15,
+     {"ALT-I: Inversion Pavi V23", "ALT-J: Commande système"_cp437,
+      "ALT-K: Ecran->Fichier mémo"_cp437, "ALT-L: Fichier Log", "ALT-S: Configuration Zoka",
+      "ALT-W: EGA: 43/25 lignes", "ALT-X: Fin-Retour sous DOS",
+      "ALT-Z: Cet écran d'aide..."_cp437}},
+    {35,
+     14,
+     nullptr,
+     0,
+     15,
+     {"ALT-M: Définition Macros"_cp437, "ALT-1:┐ 10 touches d'envoi"_cp437,
+      "ALT-x:├    des  macros"_cp437, "ALT-0:┘    prédéfinies"_cp437,
+      "ALT-U:Revoir écrans précéd."_cp437, "ALT-N:Date et heure système"_cp437}},
+};
+
+// A rule of `count` '─'.
+std::string rule(int count) {
+  return std::string(static_cast<size_t>(count), static_cast<char>(0xC4));
+}
+
+void draw_group(const HelpGroup& group) {
+  put_text_at(group.col, group.rule_row, rule(27).c_str(), kFrameAttr);
+  if (group.title) put_text_at(group.title_col, group.rule_row, group.title, kTitleAttr);
+  uint8_t row = group.first_row;
+  for (const char* entry : group.entries)
+    if (entry) put_text_at(group.col, row++, entry, kFrameAttr);
+}
+
+void wait_button_release(uint8_t button) {
+  while (mouse_pointer_button_down(button)) pc::wait_for_event(pc::kForever);
+}
+
+// A key, or with a mouse the right button (its release gives key code 0).
+KeyCode wait_key_or_right_button() {
+  for (;;) {
+    if (key_waiting()) return get_key();
+    if (mouse_pointer_in_use() && mouse_pointer_button_down(kMouseRightButton)) {
+      wait_button_release(kMouseRightButton);
+      return kRightButtonKey;
+    }
+    pc::wait_for_event(pc::kForever);
+  }
+}
+
+}  // namespace
+
+void draw_help_page() {
+  draw_box(0, 0, 79, 24, kFrameAttr);
+  put_text_at(3, 0, "Zoka Version ", kTitleAttr);
+  put_text_at(16, 0, kVersionText, kTitleAttr);
+  put_text_at(20, 1, " Fonctions disponibles par la touche ALT ", kHeadingAttr);
+  put_text_at(20, 2, (" " + rule(39) + " ").c_str(), kHeadingAttr);
+  for (const HelpGroup& group : kGroups) draw_group(group);
+  if (companion_path[0] != '\0') put_text_at(35, 21, "CNTRL-SPACE: Mot de Passe", kFrameAttr);
+  put_text_at(35, 22, "- Appuyez sur une touche -", kPromptAttr);
+}
+
+void show_help() {
+  save_screen();
+  set_cursor_visible(false);
+  const bool mouse = mouse_pointer_in_use();
+  if (mouse) mouse_pointer_hide();
+  draw_help_page();
+  const KeyCode key = wait_key_or_right_button();
+  set_cursor_visible(true);
+  restore_screen();
+  if (mouse) mouse_pointer_show();
+  dispatch_command(key);
+}

@@ -1,0 +1,4 @@
+// The dialing directory and its dialer (ALT-D without companion module).
+#pragma once
+
+void directory_dialog();

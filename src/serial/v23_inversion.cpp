@@ -1,0 +1,47 @@
+// ALT-I: the V23 channel reversal asked by the user, and its undoing. The
+// Minitel used as a modem and the KxTel card undo it through their own
+// modules, which come later; on them the key does what it can.
+#include "config/config_block.h"
+#include "core/status_line.h"
+#include "core/timing.h"
+#include "serial/line_settings.h"
+#include "serial/modem_control.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+
+namespace {
+
+constexpr uint8_t kModemHayes = 1;
+constexpr uint8_t kModemKxtel = 2;
+constexpr uint8_t kModemMinitel = 3;
+// The request to the server; it answers ESC '9' 'l' when it agrees.
+constexpr uint8_t kReversalRequest[2] = {0x13, 0x4C};
+
+// Back to normal V23 with the escape guard time of one second restored.
+void modem_back_to_normal_v23() {
+  send_command_string("+++");
+  delay_ms(100);
+  send_command_string(config.v23_string);
+  delay_ms(100);
+  send_command_string("ATS12=50^M");
+  delay_ms(100);
+  send_command_string("ATO^M");
+  delay_ms(500);
+}
+
+}  // namespace
+
+void toggle_v23_inversion() {
+  const uint8_t modem = line_settings.modem_type;
+  if (modem == kModemMinitel) return;
+  if (modem == kModemHayes) prepare_escape_guard();
+  if (!v23_inverted) {
+    for (uint8_t byte : kReversalRequest) port_put(line_settings.port, byte);
+    return;
+  }
+  if (modem != kModemKxtel) modem_back_to_normal_v23();
+  local_echo = saved_local_echo;
+  v23_inverted = 0;
+  draw_status_line();
+  delay_ms(600);
+}

@@ -1,0 +1,10 @@
+// QNX console emulator: what the command keys call besides qnx_step.
+#pragma once
+
+// ALT-Q: the colour attributes start from terminal_attr, the parser from
+// its ground state.
+void qnx_reset_on_select();
+
+// ALT-C, once the terminal area is cleared: the parser back to its ground
+// state.
+void qnx_reset_on_clear();

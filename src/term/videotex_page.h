@@ -1,0 +1,14 @@
+// The Videotex page: what the command keys and the status line use of the
+// Videotex emulator.
+#pragma once
+#include <cstdint>
+
+// 1 "Mode Page" (text wraps from the last row to row 1), 0 "Mode Rouleau"
+// (the page scrolls).
+extern uint8_t videotex_page_mode;
+
+// FF: rows 1-24 of the page blank, the cursor at row 1, left column.
+void videotex_clear_page();
+
+// Writes one character at the cursor as a received one would be.
+void videotex_show_char(uint8_t ch);
