@@ -18,7 +18,7 @@ namespace host::testing {
 class ModemFixture : public ::testing::Test {
  protected:
   ModemFixture() {
-    clock.set_real_wait_ms(5);
+    clock.set_real_wait_ms(2);
     // No phonebook unless a test gives one.
     setenv("ZOKA_PHONEBOOK", "/nonexistent/zoka-phonebook", 1);
   }
