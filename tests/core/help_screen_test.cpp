@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "commands_fixture.h"
+#include "core/program_paths.h"
 #include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/video.h"
@@ -74,9 +76,13 @@ TEST_F(HelpScreen, PageLayout) {
   EXPECT_TRUE(pc::video_state().cursor_start & 0x20);  // cursor hidden
 }
 
-TEST_F(HelpScreen, PasswordLineOnlyWithACompanionModule) {
+TEST_F(HelpScreen, PasswordLineOnlyWithACompanionModuleFile) {
   start();
-  std::strcpy(companion_path, "/opt/zoka/ZOKA.DIA");
+  const std::string module =
+      std::filesystem::path(h->image_path()).parent_path().string() + "/ZOKA.DIA";
+  std::ofstream(module) << "module";
+  find_companion_module();  // as start-up looks for it beside the program
+  ASSERT_NE(companion_path[0], '\0');
   open_help();
   EXPECT_EQ(cells(35, 21, 25), "CNTRL-SPACE: Mot de Passe");
 }
