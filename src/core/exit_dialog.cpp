@@ -157,13 +157,9 @@ void exit_dialog() {
 
   for (;;) {
     if (quit_requested) return;
-    ExitAnswer answer = ExitAnswer::kNone;
-    if (key_waiting())
-      answer = exit_answer_of_key(get_key());
-    else if (with_mouse)
-      answer = answer_of_mouse();
-    else
-      answer = exit_answer_of_key(get_key());
+    // Without a mouse only a key can answer: get_key waits for it.
+    const ExitAnswer answer =
+        key_waiting() || !with_mouse ? exit_answer_of_key(get_key()) : answer_of_mouse();
     if (answer == ExitAnswer::kNo) {
       restore_screen();
       goto_xy(cursor_col, cursor_row);
