@@ -46,8 +46,8 @@ bool PtyProgram::read_until(const std::string& marker, std::chrono::milliseconds
   auto deadline = std::chrono::steady_clock::now() + timeout;
   char buffer[65536];
   while (true) {
-    if (window_.find(marker) != std::string::npos) {
-      window_.clear();
+    if (auto at = window_.find(marker); at != std::string::npos) {
+      window_.erase(0, at + marker.size());  // what follows may hold the next marker
       return true;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

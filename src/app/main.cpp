@@ -6,10 +6,10 @@
 
 #include "app/executable_path.h"
 #include "app/host_stdout.h"
-#include "app/line_backends.h"
 #include "app/usage.h"
 #include "core/startup.h"
 #include "host/audio/speaker_output.h"
+#include "host/backend_factory.h"
 #include "host/clock.h"
 #include "host/event_loop.h"
 #include "host/pc_host.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   pc::set_stdout_writer(write_cp437_to_host_stdout);
 
   // Said before the screen is taken, so that the lines stay readable.
-  LineBackends backends;
+  host::PortBackends backends;
   for (const std::string& line : backends.attach_from_environment(loop)) print_error(line);
   std::string audio_error;
   auto speaker = host::audio::SpeakerOutputs::open_from_environment(&audio_error);
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
   const int status = zoka_main(argc, program_argv.data());
   pc::dos_run_exit_handlers();
   frontend.stop();
+  speaker->finish_opening();
   print_error(startup_failure_line());
   speaker.reset();
-  backends.detach();
   pc::set_host(nullptr);
   return status;
 }

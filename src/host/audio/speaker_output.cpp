@@ -6,7 +6,6 @@
 #include "host/audio/sdl_speaker.h"
 #include "host/audio/wav_recorder.h"
 #include "pc/machine.h"
-#include "pc/speaker.h"
 
 namespace host::audio {
 namespace {
@@ -22,8 +21,12 @@ bool audio_switched_off() {
 std::unique_ptr<SpeakerOutputs> SpeakerOutputs::open_from_environment(std::string* message) {
   std::unique_ptr<SpeakerOutputs> outputs(new SpeakerOutputs());
   if (!audio_switched_off()) {
-    outputs->device_ = SdlSpeaker::open();
-    if (outputs->device_) pc::add_speaker_listener(outputs->device_.get());
+    SpeakerOutputs* self = outputs.get();
+    pc::add_speaker_listener(self);
+    self->opener_ = std::thread([self] {
+      self->device_ = SdlSpeaker::open();
+      self->ready_.store(self->device_.get(), std::memory_order_release);
+    });
   }
   const char* wav_path = std::getenv("ZOKA_WAV");
   if (wav_path != nullptr && *wav_path != '\0') {
@@ -39,12 +42,27 @@ std::unique_ptr<SpeakerOutputs> SpeakerOutputs::open_from_environment(std::strin
   return outputs;
 }
 
+void SpeakerOutputs::finish_opening() {
+  if (opener_.joinable()) opener_.join();
+}
+
+bool SpeakerOutputs::has_sound_device() {
+  finish_opening();
+  return device_ != nullptr;
+}
+
+void SpeakerOutputs::speaker_changed(const pc::SpeakerEvent& event) {
+  if (SdlSpeaker* device = ready_.load(std::memory_order_acquire)) device->speaker_changed(event);
+}
+
 SpeakerOutputs::~SpeakerOutputs() {
+  finish_opening();
   if (recorder_) {
     pc::remove_speaker_listener(recorder_.get());
     recorder_->finish(pc::host() ? pc::now_us() : 0);
   }
-  if (device_) pc::remove_speaker_listener(device_.get());
+  pc::remove_speaker_listener(this);
+  device_.reset();  // plays out the last notes
 }
 
 }  // namespace host::audio
