@@ -92,6 +92,10 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
   return speaker;
 }
 
+void SdlSpeaker::release_thread_state() {
+  SDL_TLSCleanup();
+}
+
 SdlSpeaker::~SdlSpeaker() {
   if (device_ == 0) return;
   // The last notes (the exit tune) are still to be heard.
@@ -145,6 +149,8 @@ void SdlSpeaker::pause_when_idle() {
 }
 
 #else
+
+void SdlSpeaker::release_thread_state() {}
 
 std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
   return nullptr;

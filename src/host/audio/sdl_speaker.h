@@ -23,6 +23,9 @@ class SdlSpeaker : public pc::SpeakerListener {
  public:
   // Opens the default device; nullptr when there is none (or no SDL).
   static std::unique_ptr<SdlSpeaker> open();
+  // Frees what the sound library keeps per thread; called at the end of a
+  // thread that opened a device.
+  static void release_thread_state();
   ~SdlSpeaker() override;
 
   void speaker_changed(const pc::SpeakerEvent& event) override;

@@ -26,6 +26,7 @@ std::unique_ptr<SpeakerOutputs> SpeakerOutputs::open_from_environment(std::strin
     self->opener_ = std::thread([self] {
       self->device_ = SdlSpeaker::open();
       self->ready_.store(self->device_.get(), std::memory_order_release);
+      SdlSpeaker::release_thread_state();
     });
   }
   const char* wav_path = std::getenv("ZOKA_WAV");
