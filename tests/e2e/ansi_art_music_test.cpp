@@ -1,6 +1,6 @@
 // The built program in a real terminal on a telnet line: a server sends a
 // door game's screen and an ANSI tune. The pane shows the screen as the
-// reviewed dump has it, and the WAV recording of the speaker holds the
+// reviewed picture has it, and the WAV recording of the speaker holds the
 // tune's three notes at their pitch and length.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/telnet_server.h"
 #include "support/tmux_session.h"
 
@@ -39,23 +40,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// The text rows of a screen dump.
-std::vector<std::string> dump_rows(const std::string& dump) {
-  const std::vector<std::string> lines = lines_of(dump);
-  std::vector<std::string> rows;
-  bool in_text = false;
-  for (const std::string& line : lines) {
-    if (line == "-- text") {
-      in_text = true;
-    } else if (line.rfind("-- ", 0) == 0) {
-      in_text = false;
-    } else if (in_text) {
-      rows.push_back(line);
-    }
-  }
-  return rows;
 }
 
 struct Note {
@@ -100,10 +84,6 @@ TEST(AnsiArtAndMusicInTmux, ServerScreenAndTuneAsSentAndHeard) {
   const char* data = std::getenv("ZOKA_TESTDATA");
   const fs::path art = data ? fs::path(data) / "ansi/bbs_door-blademaster.ans" : fs::path();
   if (art.empty() || !fs::exists(art)) GTEST_SKIP() << "no ANSI test data";
-  const fs::path golden =
-      fs::path(ZOKA_SOURCE_DIR) / "tests/golden/ansi/bbs_door-blademaster.ans.dump";
-  const std::vector<std::string> want = dump_rows(read_file(golden));
-  ASSERT_GE(want.size(), 24u);
 
   zoka_test::TelnetServerOptions options;
   options.echo = false;
@@ -117,15 +97,20 @@ TEST(AnsiArtAndMusicInTmux, ServerScreenAndTuneAsSentAndHeard) {
 
   server.send(read_file(art));
   ASSERT_TRUE(session.wait_for("Make a selection, or X to exit:")) << session.capture();
-  // The front-end draws at frame rate: give the last frame a moment.
-  std::vector<std::string> got;
+  // The front-end draws at frame rate: the picture is read once it stands
+  // still, then compared with the reviewed one (kept as a digest: the art is
+  // not ours to copy).
+  std::string rows, previous;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    got = lines_of(session.capture());
+    std::vector<std::string> got = lines_of(session.capture());
     got.resize(24);
-    if (std::equal(got.begin(), got.end(), want.begin())) break;
+    rows.clear();
+    for (const std::string& row : got) rows += row + "\n";
+    if (rows == previous) break;
+    previous = rows;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  for (int row = 0; row < 24; ++row) EXPECT_EQ(got[row], want[row]) << "row " << row;
+  EXPECT_TRUE(zoka_test::matches_golden_digest("ansi/bbs_door-blademaster.pane.digest", rows));
 
   // F: the tune plays in the foreground, so the marker shows once it ended.
   server.send("\x1b[MFT120O3L8CDE\x0e\x1b[24;1HTUNE-DONE");

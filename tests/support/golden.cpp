@@ -1,7 +1,10 @@
 #include "support/golden.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,12 +29,51 @@ std::string first_difference(const std::string& expected, const std::string& act
   }
 }
 
+bool blessing() {
+  const char* bless = std::getenv("ZOKA_BLESS");
+  return bless != nullptr && std::strcmp(bless, "1") == 0;
+}
+
+std::string digest_line(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "fnv1a64 %016" PRIx64 " %zu\n", hash, text.size());
+  return line;
+}
+
 }  // namespace
+
+::testing::AssertionResult matches_golden_digest(const std::string& name,
+                                                 const std::string& actual) {
+  const std::string path = golden_path(name);
+  const std::string digest = digest_line(actual);
+  if (blessing()) {
+    std::ofstream out(path, std::ios::binary);
+    out << digest;
+    if (!out) return ::testing::AssertionFailure() << "cannot write " << path;
+    return ::testing::AssertionSuccess();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ::testing::AssertionFailure() << path << " is missing (ZOKA_BLESS=1 writes it)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  if (expected.str() == digest) return ::testing::AssertionSuccess();
+  namespace fs = std::filesystem;
+  const fs::path review = fs::temp_directory_path() / "zoka-golden" / name;
+  std::error_code ignored;
+  fs::create_directories(review.parent_path(), ignored);
+  std::ofstream(review, std::ios::binary) << actual;
+  return ::testing::AssertionFailure() << path << " differs (ZOKA_BLESS=1 accepts the change); "
+                                       << "the actual picture is in " << review.string();
+}
 
 ::testing::AssertionResult matches_golden(const std::string& name, const std::string& actual) {
   const std::string path = golden_path(name);
-  const char* bless = std::getenv("ZOKA_BLESS");
-  if (bless != nullptr && std::strcmp(bless, "1") == 0) {
+  if (blessing()) {
     std::ofstream out(path, std::ios::binary);
     out << actual;
     if (!out) return ::testing::AssertionFailure() << "cannot write " << path;

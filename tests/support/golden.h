@@ -11,4 +11,10 @@ namespace zoka_test {
 // `name` is the file name under tests/golden/ ("menu.txt").
 ::testing::AssertionResult matches_golden(const std::string& name, const std::string& actual);
 
+// The same for pictures of material that is not ours to copy (shared test
+// art): only a digest and the length are kept under tests/golden/. On a
+// difference the actual text is written to the temporary folder for review.
+::testing::AssertionResult matches_golden_digest(const std::string& name,
+                                                 const std::string& actual);
+
 }  // namespace zoka_test

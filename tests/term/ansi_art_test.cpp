@@ -1,6 +1,7 @@
 // Real BBS art and BBS screens (../shared/testdata/ansi) sent by a server:
-// the screen they leave is compared with a reviewed dump of it
-// (tests/golden/ansi/). ZOKA_BLESS=1 writes the dumps afresh.
+// the screen they leave is compared with a reviewed dump of it, kept as a
+// digest (tests/golden/ansi/): the art is not ours to copy. ZOKA_BLESS=1
+// writes the digests afresh.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +39,8 @@ TEST_P(AnsiArtTest, ScreenAsDrawn) {
   // a time, as a server on a real line would be paced.
   const std::string art = read_file(file);
   for (size_t at = 0; at < art.size(); at += 2048) receive(art.substr(at, 2048));
-  EXPECT_TRUE(zoka_test::matches_golden(std::string("ansi/") + GetParam() + ".dump",
-                                        host::screen_dump(host::capture_frame())));
+  EXPECT_TRUE(zoka_test::matches_golden_digest(std::string("ansi/") + GetParam() + ".digest",
+                                               host::screen_dump(host::capture_frame())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AnsiArtTest,
