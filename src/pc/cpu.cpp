@@ -12,9 +12,10 @@ struct Cpu {
   std::array<InterruptHandler, 256> vectors{};
 };
 
+constinit Cpu g_cpu;  // usable from any static constructor
+
 Cpu& cpu() {
-  static Cpu state;
-  return state;
+  return g_cpu;
 }
 
 }  // namespace

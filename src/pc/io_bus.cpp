@@ -6,10 +6,12 @@ namespace pc {
 namespace {
 
 // One slot per port of the 64K I/O space: a table lookup per access, as the
-// address decoding of a bus would do.
+// address decoding of a bus would do. Zero-initialised before any code
+// runs, so devices may map themselves from static constructors.
+constinit std::array<IoHandler*, 0x10000> g_handlers{};
+
 std::array<IoHandler*, 0x10000>& handlers() {
-  static std::array<IoHandler*, 0x10000> table{};
-  return table;
+  return g_handlers;
 }
 
 }  // namespace

@@ -10,10 +10,16 @@ namespace {
 
 // A busy program pumps the host at most this often from service_point.
 constexpr uint64_t kBusyPumpInterval_us = 1000;
+// Busy loops reach a service point once a byte or more, and reading the
+// clock at every one costs more than the work around it: the clock is read
+// at every kClockCheckPeriod-th one, so a busy loop pumps at most that many
+// turns after the millisecond has passed.
+constexpr int kClockCheckPeriod = 16;
 
 struct Machine {
   Host* host = nullptr;
   uint64_t last_pump_us = 0;
+  int calls_until_clock_check = 0;
 };
 
 Machine& machine() {
@@ -47,6 +53,7 @@ void set_host(Host* host) {
   Machine& m = machine();
   m.host = host;
   m.last_pump_us = host != nullptr ? host->now_us() : 0;
+  m.calls_until_clock_check = 0;
 }
 
 Host* host() {
@@ -60,7 +67,12 @@ uint64_t now_us() {
 
 void service_point() {
   Machine& m = machine();
-  if (m.host != nullptr && m.host->now_us() - m.last_pump_us >= kBusyPumpInterval_us) {
+  if (m.host != nullptr && --m.calls_until_clock_check <= 0) {
+    m.calls_until_clock_check = kClockCheckPeriod;
+    if (m.host->now_us() - m.last_pump_us < kBusyPumpInterval_us) {
+      deliver_interrupts();
+      return;
+    }
     m.host->pump(0);
     after_pump();
     return;

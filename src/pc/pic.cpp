@@ -22,7 +22,6 @@ class Pic : public IoHandler {
   bool read_isr = false;
   IrqHandlerHook starting = nullptr;
   IrqHandlerHook returned = nullptr;
-  bool mapped = false;
 
   uint8_t io_read(uint16_t port) override {
     if (port == kDataPort) return imr;
@@ -54,16 +53,15 @@ class Pic : public IoHandler {
   }
 };
 
+// Constant-initialised, so requests and deliveries work from the first
+// static constructor on; the ports are claimed by one of those.
+constinit Pic g_pic;
+
 Pic& pic() {
-  static Pic state;
-  if (!state.mapped) {
-    state.mapped = true;
-    io_map(kCommandPort, 2, &state);
-  }
-  return state;
+  return g_pic;
 }
 
-[[maybe_unused]] const bool kPicMapped = (pic(), true);
+[[maybe_unused]] const bool kPicMapped = (io_map(kCommandPort, 2, &g_pic), true);
 
 bool valid_irq(int irq) {
   return irq >= 0 && irq < 8;

@@ -236,7 +236,8 @@ uint8_t Uart8250::io_read(uint16_t port) {
       return latch ? static_cast<uint8_t>(divisor_ >> 8) : ier_;
     case kIir:
       value = interrupt_identification();
-      if (value == kIirTransmit) thre_pending_ = false;
+      if (value != kIirTransmit) return value;  // status reads change nothing
+      thre_pending_ = false;
       break;
     case kLcr:
       return lcr_;
@@ -245,12 +246,14 @@ uint8_t Uart8250::io_read(uint16_t port) {
     case kLsr:
       value = static_cast<uint8_t>((data_ready_ ? kLsrDataReady : 0) | line_errors_ |
                                    (thr_full_ ? 0 : kLsrThre | kLsrTemt));
+      if (line_errors_ == 0) return value;
       line_errors_ = 0;
       break;
     case kMsr:
       value =
           static_cast<uint8_t>(msr_deltas_ | (inputs_.cts ? 0x10 : 0) | (inputs_.dsr ? 0x20 : 0) |
                                (inputs_.ri ? 0x40 : 0) | (inputs_.dcd ? 0x80 : 0));
+      if (msr_deltas_ == 0) return value;
       msr_deltas_ = 0;
       break;
     case kScr:

@@ -40,8 +40,9 @@ TEST(MachineWait, ServicePointPumpsAtMostOnceAMillisecond) {
   for (int i = 0; i < 100; ++i) pc::service_point();
   EXPECT_EQ(host.pump_count(), before);
   host.advance_us(1000);
-  pc::service_point();
-  pc::service_point();
+  for (int i = 0; i < 16; ++i) pc::service_point();  // the clock is not read at every one
+  EXPECT_EQ(host.pump_count(), before + 1);
+  for (int i = 0; i < 100; ++i) pc::service_point();
   EXPECT_EQ(host.pump_count(), before + 1);
 }
 
