@@ -22,10 +22,19 @@ constexpr uint8_t kDc3 = 0x13;
 
 uint64_t wakeup_deadline_us = pc::kForever;
 
+// Received bytes are tested first: while the line is busy this is the
+// only test a turn makes.
 bool input_waiting() {
-  if (key_waiting()) return true;
   if (port_rx_ready(line_settings.port)) return true;
-  return aux_port != 0 && port_rx_ready(aux_port);
+  if (aux_port != 0 && port_rx_ready(aux_port)) return true;
+  return key_waiting();
+}
+
+// A lost carrier is counted down by the 100 ms pauses of the watch; the
+// loop must not sleep before the loss is acted on. The carrier is read
+// again here: it may have gone during the emulator step.
+bool carrier_settled(uint8_t grace_turns) {
+  return (grace_turns == 0 && !carrier_seen) || port_carrier(line_settings.port);
 }
 
 // Nothing to do this turn: sleep in the host's poll until a key, a byte, a
@@ -72,10 +81,6 @@ void run_main_loop() {
     terminal_step();
     if (print_screen_requested) print_screen();
     if (mouse_any_button()) mouse_poll();
-    // A lost carrier is counted down by the 100 ms pauses of the watch; the
-    // loop must not sleep until the next event before the loss is acted on.
-    const bool carrier_settled =
-        port_carrier(line_settings.port) || (grace_turns == 0 && !carrier_seen);
-    if (!quit_requested && carrier_settled && !input_waiting()) idle_until_event();
+    if (!quit_requested && !input_waiting() && carrier_settled(grace_turns)) idle_until_event();
   }
 }
