@@ -43,7 +43,9 @@ void set_stdout_writer(void (*writer)(const char* text)) {
   dos().stdout_writer = writer != nullptr ? writer : write_to_host_stdout;
 }
 
-void (*stdout_writer())(const char* text) { return dos().stdout_writer; }
+void (*stdout_writer())(const char* text) {
+  return dos().stdout_writer;
+}
 
 void dos_atexit(void (*handler)()) {
   if (handler != nullptr) dos().exit_handlers.push_back(handler);
