@@ -113,6 +113,7 @@ size_t pending_key_events() {
 }
 
 void deliver_key_events() {
+  if (g_keyboard.count == 0) return;  // after every pump: usually nothing came
   Keyboard& k = keyboard();
   if (k.delivering) return;  // a handler that waits must not re-enter IRQ 1
   k.delivering = true;
@@ -145,12 +146,14 @@ void bios_keyboard_interrupt() {
 // for a key, not right after it read one: it reads the shift flags of the
 // key it just got.
 bool bios_key_available() {
+  // Asked once per turn of every loop: a key already in the buffer is a
+  // memory test, and only an empty buffer looks further.
+  if (!buffer_empty() && valid_slot(bda_read16(kBdaBufferHead)) &&
+      valid_slot(bda_read16(kBdaBufferTail)))
+    return true;
   keyboard();
-  if (buffer_empty()) deliver_key_events();
-  if (buffer_empty()) {
-    service_point();
-    keyboard();
-  }
+  if (g_keyboard.count > 0) deliver_key_events();
+  if (buffer_empty()) service_point();
   return !buffer_empty();
 }
 
