@@ -94,4 +94,14 @@ TEST(ExitPicture, ARowIsCutToTheHostWidthAndABlankScreenLeavesNothing) {
   EXPECT_EQ(host::exit_picture(frame_with({}), 80, ColourDepth::kAnsi16), "");
 }
 
+TEST(ExitPicture, BlankRowsDownToTheCursorSoTheShellGoesOnThere) {
+  host::Frame f = frame_with({{1, "ZOKA"}});
+  f.cursor_row = 4;  // the closing screen leaves it below its box
+  EXPECT_EQ(host::exit_picture(f, 80, ColourDepth::kAnsi16),
+            "\x1b[0m\r\n"
+            "\x1b[0;37;40mZOKA\x1b[0m\r\n"
+            "\x1b[0m\r\n"
+            "\x1b[0m\r\n");
+}
+
 }  // namespace

@@ -21,6 +21,9 @@ std::string exit_picture(const Frame& frame, int host_cols, ColourDepth depth) {
   const int cols = std::min<int>(frame.cols, std::max(host_cols, 0));
   int rows = frame.rows;
   while (rows > 0 && row_length(frame, rows - 1, cols) == 0) --rows;
+  // The shell comes back where the program left its cursor, below blank
+  // rows if need be (the closing screen leaves it on row 22).
+  rows = std::max(rows, std::min<int>(frame.cursor_row, frame.rows));
   std::string out;
   for (int row = 0; row < rows; ++row) {
     const int length = row_length(frame, row, cols);

@@ -1,5 +1,6 @@
 // The screen a program leaves behind: at exit, the rows of the last
-// picture down to the last one with something on it, printed into the
+// picture down to the last one with something on it (or down to the
+// cursor's row, where the shell then goes on), printed into the
 // host's normal screen with their colours, as a DOS program's screen
 // stayed on the monitor.
 #pragma once
