@@ -27,12 +27,19 @@ bool looks_like_host(std::string_view text) {
 
 }  // namespace
 
+// The tone or pulse modifier: "ATDT" as every dial prefix writes it. A
+// lower-case t or p followed by a letter starts a host name instead
+// ("ATDtelehack.com"), so it stays.
+bool starts_with_modifier(std::string_view dial) {
+  if (dial.empty()) return false;
+  if (dial.front() == 'T' || dial.front() == 'P') return true;
+  if (dial.front() != 't' && dial.front() != 'p') return false;
+  return dial.size() == 1 || !std::isalpha(static_cast<unsigned char>(dial[1]));
+}
+
 std::string_view clean_dial_string(std::string_view dial) {
   dial = trim(dial);
-  if (!dial.empty() &&
-      (dial.front() == 'T' || dial.front() == 't' || dial.front() == 'P' || dial.front() == 'p')) {
-    dial.remove_prefix(1);
-  }
+  if (starts_with_modifier(dial)) dial.remove_prefix(1);
   dial = trim(dial);
   while (!dial.empty() && dial.back() == ';') dial.remove_suffix(1);
   return trim(dial);
