@@ -24,100 +24,100 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-ParsedBackend spec_of(BackendSpec spec) {
-  return {std::move(spec), ""};
+ParsedBackend choice_of(BackendChoice choice) {
+  return {std::move(choice), ""};
 }
 ParsedBackend error_of(std::string error) {
   return {std::nullopt, std::move(error)};
 }
 
-ParsedBackend parse_network(std::string_view rest, BackendSpec::Kind kind) {
+ParsedBackend parse_network(std::string_view rest, BackendChoice::Kind kind) {
   // telnet has its usual port; tcp has none, so it must be given.
-  const bool telnet = kind == BackendSpec::Kind::kTelnet;
+  const bool telnet = kind == BackendChoice::Kind::kTelnet;
   auto address = parse_net_address(rest, telnet ? 23 : 0);
   if (!address) return error_of("not a host and port (HOST:PORT)");
   if (address->port == 0) return error_of("a port is needed (tcp:HOST:PORT)");
-  BackendSpec spec;
-  spec.kind = kind;
-  spec.address = *address;
-  return spec_of(spec);
+  BackendChoice choice;
+  choice.kind = kind;
+  choice.address = *address;
+  return choice_of(choice);
 }
 
 }  // namespace
 
 ParsedBackend parse_backend_value(std::string_view value) {
-  BackendSpec spec;
-  if (value.empty() || value == "modem") return spec_of(spec);
+  BackendChoice choice;
+  if (value.empty() || value == "modem") return choice_of(choice);
   if (value == "none") {
-    spec.kind = BackendSpec::Kind::kNone;
-    return spec_of(spec);
+    choice.kind = BackendChoice::Kind::kNone;
+    return choice_of(choice);
   }
   if (value == "loop") {
-    spec.kind = BackendSpec::Kind::kLoop;
-    return spec_of(spec);
+    choice.kind = BackendChoice::Kind::kLoop;
+    return choice_of(choice);
   }
   if (value == "pty") {
-    spec.kind = BackendSpec::Kind::kPty;
-    return spec_of(spec);
+    choice.kind = BackendChoice::Kind::kPty;
+    return choice_of(choice);
   }
   if (starts_with(value, "/dev/") || starts_with(value, "tty:")) {
-    spec.kind = BackendSpec::Kind::kTty;
-    spec.path = std::string(starts_with(value, "tty:") ? value.substr(4) : value);
-    if (spec.path.empty()) return error_of("a device path is needed (tty:/dev/ttyUSB0)");
-    return spec_of(spec);
+    choice.kind = BackendChoice::Kind::kTty;
+    choice.path = std::string(starts_with(value, "tty:") ? value.substr(4) : value);
+    if (choice.path.empty()) return error_of("a device path is needed (tty:/dev/ttyUSB0)");
+    return choice_of(choice);
   }
   if (starts_with(value, "telnet:"))
-    return parse_network(value.substr(7), BackendSpec::Kind::kTelnet);
-  if (starts_with(value, "tcp:")) return parse_network(value.substr(4), BackendSpec::Kind::kTcp);
+    return parse_network(value.substr(7), BackendChoice::Kind::kTelnet);
+  if (starts_with(value, "tcp:")) return parse_network(value.substr(4), BackendChoice::Kind::kTcp);
   if (starts_with(value, "exec:")) {
-    spec.kind = BackendSpec::Kind::kExec;
-    spec.command = std::string(value.substr(5));
-    if (spec.command.find_first_not_of(" \t") == std::string::npos) {
+    choice.kind = BackendChoice::Kind::kExec;
+    choice.command = std::string(value.substr(5));
+    if (choice.command.find_first_not_of(" \t") == std::string::npos) {
       return error_of("a command is needed (exec:COMMAND)");
     }
-    return spec_of(spec);
+    return choice_of(choice);
   }
   return error_of(kUsage);
 }
 
-OpenedBackend open_backend(EventLoop& loop, const BackendSpec& spec, bool pacing,
+OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pacing,
                            uint64_t connect_timeout_us) {
   OpenedBackend opened;
-  switch (spec.kind) {
-    case BackendSpec::Kind::kNone:
+  switch (choice.kind) {
+    case BackendChoice::Kind::kNone:
       return opened;
-    case BackendSpec::Kind::kModem:
+    case BackendChoice::Kind::kModem:
       opened.backend = std::make_unique<HayesModem>(loop);
       break;
-    case BackendSpec::Kind::kLoop:
+    case BackendChoice::Kind::kLoop:
       opened.backend = std::make_unique<LoopLine>(loop);
       break;
-    case BackendSpec::Kind::kTty: {
-      auto line = std::make_unique<TtyLine>(loop, spec.path);
+    case BackendChoice::Kind::kTty: {
+      auto line = std::make_unique<TtyLine>(loop, choice.path);
       opened.error = line->open();
       opened.backend = std::move(line);
       break;
     }
-    case BackendSpec::Kind::kTelnet:
-    case BackendSpec::Kind::kTcp: {
-      const bool telnet = spec.kind == BackendSpec::Kind::kTelnet;
+    case BackendChoice::Kind::kTelnet:
+    case BackendChoice::Kind::kTcp: {
+      const bool telnet = choice.kind == BackendChoice::Kind::kTelnet;
       auto line = std::make_unique<SocketLine>(loop,
-                                               (telnet ? "telnet:" : "tcp:") + spec.address.host +
-                                                   ":" + std::to_string(spec.address.port),
+                                               (telnet ? "telnet:" : "tcp:") + choice.address.host +
+                                                   ":" + std::to_string(choice.address.port),
                                                telnet);
-      opened.error = line->connect(spec.address, connect_timeout_us);
+      opened.error = line->connect(choice.address, connect_timeout_us);
       opened.backend = std::move(line);
       break;
     }
-    case BackendSpec::Kind::kPty: {
+    case BackendChoice::Kind::kPty: {
       auto line = std::make_unique<PtyLine>(loop);
       opened.error = line->open();
       opened.notice = line->describe();
       opened.backend = std::move(line);
       break;
     }
-    case BackendSpec::Kind::kExec: {
-      auto line = std::make_unique<ExecLine>(loop, spec.command);
+    case BackendChoice::Kind::kExec: {
+      auto line = std::make_unique<ExecLine>(loop, choice.command);
       opened.error = line->open();
       opened.backend = std::move(line);
       break;
@@ -158,8 +158,8 @@ std::vector<std::string> PortBackends::attach_from_environment(EventLoop& loop) 
     const std::string value = raw ? raw : "";
     const ParsedBackend parsed = parse_backend_value(value);
     std::string error = parsed.error;
-    if (parsed.spec) {
-      OpenedBackend opened = open_backend(loop, *parsed.spec, pacing);
+    if (parsed.choice) {
+      OpenedBackend opened = open_backend(loop, *parsed.choice, pacing);
       error = opened.error;
       if (!opened.notice.empty()) {
         std::fprintf(stderr, "zoka: %s: %s\n", variable.c_str(), opened.notice.c_str());

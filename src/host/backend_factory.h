@@ -21,7 +21,7 @@
 
 namespace host {
 
-struct BackendSpec {
+struct BackendChoice {
   enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone };
   Kind kind = Kind::kModem;
   std::string path;     // kTty
@@ -30,7 +30,7 @@ struct BackendSpec {
 };
 
 struct ParsedBackend {
-  std::optional<BackendSpec> spec;
+  std::optional<BackendChoice> choice;
   std::string error;  // why the value is not understood
 };
 
@@ -42,9 +42,9 @@ struct OpenedBackend {
   std::string notice;                        // for a pty: "pty /dev/pts/7"
 };
 
-// Opens what `spec` names (a telnet or tcp connection is made here, with
+// Opens what `choice` names (a telnet or tcp connection is made here, with
 // the loop running until it is up or `connect_timeout_us` has passed).
-OpenedBackend open_backend(EventLoop& loop, const BackendSpec& spec, bool pacing,
+OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pacing,
                            uint64_t connect_timeout_us = 20'000'000);
 
 // The four ports' backends, attached to the UART models for as long as

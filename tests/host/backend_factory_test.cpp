@@ -16,7 +16,7 @@
 namespace host {
 namespace {
 
-using Kind = BackendSpec::Kind;
+using Kind = BackendChoice::Kind;
 
 TEST(BackendValues, EachFormNamesItsBackend) {
   struct Case {
@@ -40,11 +40,11 @@ TEST(BackendValues, EachFormNamesItsBackend) {
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);
-    ASSERT_TRUE(parsed.spec) << c.value << ": " << parsed.error;
-    EXPECT_EQ(parsed.spec->kind, c.kind) << c.value;
-    std::string detail = parsed.spec->path + parsed.spec->command;
+    ASSERT_TRUE(parsed.choice) << c.value << ": " << parsed.error;
+    EXPECT_EQ(parsed.choice->kind, c.kind) << c.value;
+    std::string detail = parsed.choice->path + parsed.choice->command;
     if (c.kind == Kind::kTelnet || c.kind == Kind::kTcp) {
-      detail = parsed.spec->address.host + ":" + std::to_string(parsed.spec->address.port);
+      detail = parsed.choice->address.host + ":" + std::to_string(parsed.choice->address.port);
     }
     EXPECT_EQ(detail, c.detail) << c.value;
   }
@@ -69,7 +69,7 @@ TEST(BackendValues, BadValuesSayWhatIsWrong) {
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);
-    EXPECT_FALSE(parsed.spec) << c.value;
+    EXPECT_FALSE(parsed.choice) << c.value;
     EXPECT_EQ(parsed.error.rfind(c.error_start, 0), 0u) << c.value << ": " << parsed.error;
   }
 }
