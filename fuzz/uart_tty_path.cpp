@@ -9,6 +9,7 @@
 #include "capture/backlog.h"
 #include "capture/music.h"
 #include "config/config_block.h"
+#include "fuzz_machine.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
 #include "pc/video.h"
@@ -20,50 +21,8 @@
 namespace {
 
 // A clock that jumps to each deadline: the V23 waits cost nothing.
-class JumpingHost final : public pc::Host {
- public:
-  uint64_t now_us() override { return now_us_; }
-  std::time_t wall_time() override {
-    return 1710496800 + static_cast<std::time_t>(now_us_ / 1000000);
-  }
-  void pump(uint64_t deadline_us) override {
-    if (deadline_us > now_us_ && deadline_us != pc::kForever) now_us_ = deadline_us;
-  }
-
- private:
-  uint64_t now_us_ = 0;
-};
-
-// The remote end: hands the fuzz input to the UART, swallows what is sent.
-class FuzzLine final : public pc::LineBackend {
- public:
-  void load(const uint8_t* data, size_t size) {
-    data_ = data;
-    left_ = size;
-  }
-  bool drained() const { return left_ == 0; }
-  size_t read(uint8_t* buffer, size_t max) override {
-    const size_t n = max < left_ ? max : left_;
-    if (n) std::memcpy(buffer, data_, n);
-    data_ += n;
-    left_ -= n;
-    return n;
-  }
-  size_t write_room() override { return 4096; }
-  size_t write(const uint8_t*, size_t count) override { return count; }
-  pc::ModemInputs modem_inputs() override { return {true, true, true, false}; }
-  void set_modem_outputs(bool, bool) override {}
-  void set_format(const pc::LineFormat&) override {}
-  void set_break(bool) override {}
-  std::string describe() const override { return "fuzz line"; }
-
- private:
-  const uint8_t* data_ = nullptr;
-  size_t left_ = 0;
-};
-
-JumpingHost host;
-FuzzLine line;
+fuzz::JumpingHost host;
+fuzz::FuzzLine line;
 char answer_back_text[41] = "ZOKA";
 
 void start_machine() {

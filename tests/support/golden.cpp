@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace zoka_test {
@@ -45,23 +46,34 @@ std::string digest_line(const std::string& text) {
   return line;
 }
 
+// Blesses or reads the golden file: on success `expected` holds its text.
+// A failure result ends the comparison (written when blessing, or missing).
+std::optional<::testing::AssertionResult> read_or_bless(const std::string& path,
+                                                        const std::string& kept,
+                                                        std::string& expected) {
+  if (blessing()) {
+    std::ofstream out(path, std::ios::binary);
+    out << kept;
+    if (!out) return ::testing::AssertionFailure() << "cannot write " << path;
+    return ::testing::AssertionSuccess();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ::testing::AssertionFailure() << path << " is missing (ZOKA_BLESS=1 writes it)";
+  std::stringstream text;
+  text << in.rdbuf();
+  expected = text.str();
+  return std::nullopt;
+}
+
 }  // namespace
 
 ::testing::AssertionResult matches_golden_digest(const std::string& name,
                                                  const std::string& actual) {
   const std::string path = golden_path(name);
   const std::string digest = digest_line(actual);
-  if (blessing()) {
-    std::ofstream out(path, std::ios::binary);
-    out << digest;
-    if (!out) return ::testing::AssertionFailure() << "cannot write " << path;
-    return ::testing::AssertionSuccess();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ::testing::AssertionFailure() << path << " is missing (ZOKA_BLESS=1 writes it)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  if (expected.str() == digest) return ::testing::AssertionSuccess();
+  std::string expected;
+  if (auto done = read_or_bless(path, digest, expected)) return *done;
+  if (expected == digest) return ::testing::AssertionSuccess();
   namespace fs = std::filesystem;
   const fs::path review = fs::temp_directory_path() / "zoka-golden" / name;
   std::error_code ignored;
@@ -73,19 +85,11 @@ std::string digest_line(const std::string& text) {
 
 ::testing::AssertionResult matches_golden(const std::string& name, const std::string& actual) {
   const std::string path = golden_path(name);
-  if (blessing()) {
-    std::ofstream out(path, std::ios::binary);
-    out << actual;
-    if (!out) return ::testing::AssertionFailure() << "cannot write " << path;
-    return ::testing::AssertionSuccess();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ::testing::AssertionFailure() << path << " is missing (ZOKA_BLESS=1 writes it)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  if (expected.str() == actual) return ::testing::AssertionSuccess();
+  std::string expected;
+  if (auto done = read_or_bless(path, actual, expected)) return *done;
+  if (expected == actual) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << path << " differs (ZOKA_BLESS=1 accepts the change), "
-                                       << first_difference(expected.str(), actual);
+                                       << first_difference(expected, actual);
 }
 
 }  // namespace zoka_test
