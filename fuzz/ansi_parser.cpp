@@ -9,7 +9,7 @@
 #include "capture/music.h"
 #include "config/config_block.h"
 #include "core/status_line.h"
-#include "fuzz_machine.h"
+#include "fuzz_terminal.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
@@ -26,17 +26,8 @@ namespace {
 
 fuzz::JumpingHost host;
 fuzz::FuzzLine line(64);  // a few bytes at a time, as a line delivers them
-char answer_back_text[41] = "ZOKA";
-
 void start_machine() {
-  pc::set_host(&host);
-  config = default_config();
-  sound_effects_active = 0;
-  pc::uart(1).attach(&line);
-  line_settings = LineSettings{1, 9600, 0, 8, 1, 1, 0};
-  if (!port_open(1, 9600, 0, 8, 1, 4096, 10240)) std::abort();
-  backlog_init();
-  answer_back = answer_back_text;
+  fuzz::start_terminal_machine(host, line);
 }
 
 // Keys the ANSI step handles itself (no dialog waits for more keys).

@@ -9,7 +9,7 @@
 #include "capture/backlog.h"
 #include "capture/music.h"
 #include "config/config_block.h"
-#include "fuzz_machine.h"
+#include "fuzz_terminal.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
 #include "pc/video.h"
@@ -23,17 +23,8 @@ namespace {
 // A clock that jumps to each deadline: the V23 waits cost nothing.
 fuzz::JumpingHost host;
 fuzz::FuzzLine line;
-char answer_back_text[41] = "ZOKA";
-
 void start_machine() {
-  pc::set_host(&host);
-  config = default_config();
-  sound_effects_active = 0;
-  pc::uart(1).attach(&line);
-  line_settings = LineSettings{1, 9600, 0, 8, 1, 1, 0};
-  if (!port_open(1, 9600, 0, 8, 1, 4096, 10240)) std::abort();
-  backlog_init();
-  answer_back = answer_back_text;
+  fuzz::start_terminal_machine(host, line);
 }
 
 // The first byte of an input chooses the flags for that run.

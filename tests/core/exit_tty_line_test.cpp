@@ -23,28 +23,17 @@
 #include "host/tty_line.h"
 #include "pc/io_bus.h"
 #include "serial/line_settings.h"
+#include "support/fd_read.h"
 #include "support/harness.h"
 
 namespace {
 
 using zoka_test::Harness;
 using zoka_test::HarnessOptions;
+using zoka_test::read_available;
 
 constexpr uint16_t kCom3Base = 0x3E8;
 constexpr uint8_t kMcrDtr = 0x01;
-
-std::string read_available(int fd, int wait_ms) {
-  std::string out;
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN)) {
-    char buffer[256];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-    wait_ms = 0;
-  }
-  return out;
-}
 
 class ExitOnTtyLine : public ::testing::Test {
  protected:

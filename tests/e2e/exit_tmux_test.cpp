@@ -12,24 +12,13 @@
 
 #include <string>
 
+#include "support/fd_read.h"
 #include "support/tmux_session.h"
 
 namespace {
 
+using zoka_test::read_available;
 using zoka_test::TmuxSession;
-
-std::string read_available(int fd, int wait_ms) {
-  std::string out;
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, wait_ms) > 0 && (p.revents & POLLIN)) {
-    char buffer[256];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-    wait_ms = 0;
-  }
-  return out;
-}
 
 // The far end of a serial cable: a pty whose slave the program opens as
 // its line, kept open here too so that the line outlives the program.
