@@ -15,11 +15,18 @@ constexpr uint64_t kBusyPumpInterval_us = 1000;
 // at every kClockCheckPeriod-th one, so a busy loop pumps at most that many
 // turns after the millisecond has passed.
 constexpr int kClockCheckPeriod = 16;
+// A UART's wire buffer runs dry long before its backend does: bytes the
+// backend already holds are fetched without a host pump, whose system calls
+// cost more than the bytes they would bring. A host pump still comes after
+// this many such refills (the simulated clock stands still while bytes
+// flow) or after the busy interval, so keys and the other lines are seen.
+constexpr int kMaxRefillsBetweenPumps = 32;
 
 struct Machine {
   Host* host = nullptr;
   uint64_t last_pump_us = 0;
   int calls_until_clock_check = 0;
+  int refills_since_pump = 0;
 };
 
 Machine& machine() {
@@ -32,17 +39,32 @@ Machine& machine() {
 void after_pump() {
   Machine& m = machine();
   m.last_pump_us = m.host->now_us();
+  m.refills_since_pump = 0;
   service_uarts();
   deliver_key_events();
   update_bios_ticks();
   deliver_interrupts();
 }
 
+bool refill_from_backends() {
+  Machine& m = machine();
+  if (m.refills_since_pump >= kMaxRefillsBetweenPumps ||
+      m.host->now_us() - m.last_pump_us >= kBusyPumpInterval_us)
+    return false;
+  ++m.refills_since_pump;
+  service_uarts();
+  deliver_interrupts();
+  return true;
+}
+
 void pump_until(uint64_t deadline_us) {
   Machine& m = machine();
   // Bytes a UART could not take last time may be waiting in its backend:
   // fetch them before blocking, or the wait would sleep on data.
-  if (uarts_want_input()) deadline_us = 0;
+  if (uarts_want_input()) {
+    if (refill_from_backends()) return;
+    deadline_us = 0;
+  }
   m.host->pump(deadline_us);
   after_pump();
 }
@@ -54,6 +76,7 @@ void set_host(Host* host) {
   m.host = host;
   m.last_pump_us = host != nullptr ? host->now_us() : 0;
   m.calls_until_clock_check = 0;
+  m.refills_since_pump = 0;
 }
 
 Host* host() {
