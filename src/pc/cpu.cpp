@@ -8,7 +8,6 @@ namespace pc {
 namespace {
 
 struct Cpu {
-  bool interrupt_flag = true;  // DOS programs start with interrupts on
   std::array<InterruptHandler, 256> vectors{};
 };
 
@@ -20,27 +19,6 @@ Cpu& cpu() {
 
 }  // namespace
 
-void disable_interrupts() {
-  cpu().interrupt_flag = false;
-}
-
-void enable_interrupts() {
-  cpu().interrupt_flag = true;
-  deliver_interrupts();
-}
-
-bool interrupts_enabled() {
-  return cpu().interrupt_flag;
-}
-
-InterruptsOff::InterruptsOff() : was_enabled_(interrupts_enabled()) {
-  disable_interrupts();
-}
-
-InterruptsOff::~InterruptsOff() {
-  if (was_enabled_) enable_interrupts();
-}
-
 InterruptHandler get_vector(uint8_t vector) {
   return cpu().vectors[vector];
 }
@@ -51,12 +29,12 @@ void set_vector(uint8_t vector, InterruptHandler handler) {
 
 void call_interrupt(InterruptHandler handler) {
   if (handler == nullptr) return;
-  const bool was_enabled = cpu().interrupt_flag;
-  cpu().interrupt_flag = false;
+  const bool was_enabled = cpu_interrupt_flag;
+  cpu_interrupt_flag = false;
   handler();
   // IRET restores the caller's flags without delivering anything itself;
   // pending requests are taken at the next service point or STI.
-  cpu().interrupt_flag = was_enabled;
+  cpu_interrupt_flag = was_enabled;
 }
 
 }  // namespace pc

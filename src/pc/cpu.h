@@ -4,22 +4,37 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/pic.h"
+
 namespace pc {
 
 using InterruptHandler = void (*)();
 
+// The interrupt flag. Inline: the driver's critical sections run several
+// times per received byte.
+inline constinit bool cpu_interrupt_flag = true;  // DOS programs start with interrupts on
+
 // cli / sti. Enabling takes pending hardware interrupts at once, as the
 // real CPU does after STI.
-void disable_interrupts();
-void enable_interrupts();
-bool interrupts_enabled();
+inline void disable_interrupts() {
+  cpu_interrupt_flag = false;
+}
+inline void enable_interrupts() {
+  cpu_interrupt_flag = true;
+  deliver_interrupts();
+}
+inline bool interrupts_enabled() {
+  return cpu_interrupt_flag;
+}
 
 // pushf; cli ... popf: interrupts off for the scope, then back to what they
 // were (a routine called from a handler must not turn them on).
 class InterruptsOff {
  public:
-  InterruptsOff();
-  ~InterruptsOff();
+  InterruptsOff() : was_enabled_(interrupts_enabled()) { disable_interrupts(); }
+  ~InterruptsOff() {
+    if (was_enabled_) enable_interrupts();
+  }
   InterruptsOff(const InterruptsOff&) = delete;
   InterruptsOff& operator=(const InterruptsOff&) = delete;
 

@@ -148,9 +148,15 @@ void bios_keyboard_interrupt() {
 bool bios_key_available() {
   // Asked once per turn of every loop: a key already in the buffer is a
   // memory test, and only an empty buffer looks further.
-  if (!buffer_empty() && valid_slot(bda_read16(kBdaBufferHead)) &&
-      valid_slot(bda_read16(kBdaBufferTail)))
-    return true;
+  if (!buffer_empty()) {
+    if (valid_slot(bda_read16(kBdaBufferHead)) && valid_slot(bda_read16(kBdaBufferTail)))
+      return true;
+  } else if (g_keyboard.ready && g_keyboard.count == 0) {
+    // Nothing typed and nothing held back: only the service point can
+    // bring a key.
+    service_point();
+    if (buffer_empty()) return false;
+  }
   keyboard();
   if (g_keyboard.count > 0) deliver_key_events();
   if (buffer_empty()) service_point();

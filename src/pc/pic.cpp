@@ -16,7 +16,9 @@ constexpr uint8_t kPowerOnMask = 0xB8;
 class Pic : public IoHandler {
  public:
   uint8_t imr = kPowerOnMask;
-  uint8_t irr = 0;
+  // The request register lives in pic_requests_register so that the test
+  // for pending requests is inlined at every service point.
+  uint8_t& irr = pic_requests_register;
   uint8_t isr = 0;
   uint8_t line_levels = 0;
   bool read_isr = false;
@@ -100,7 +102,7 @@ void irq_request(int irq) {
   pic().irr |= static_cast<uint8_t>(1u << irq);
 }
 
-void deliver_interrupts() {
+void deliver_pending_interrupts() {
   Pic& p = pic();
   while (p.irr != 0 && interrupts_enabled()) {
     const int irq = next_deliverable(p);

@@ -18,9 +18,17 @@ void irq_set_line(int irq, bool asserted);
 // edge of its own output), whatever the other devices on the line do.
 void irq_request(int irq);
 
-// Runs the handlers of every deliverable request (called at service points
-// and by enable_interrupts). Cheap when nothing is pending.
-void deliver_interrupts();
+// The request register (IRR). Only the controller writes it.
+inline constinit uint8_t pic_requests_register = 0;
+
+// Runs the handlers of every deliverable request.
+void deliver_pending_interrupts();
+
+// Called at service points and by enable_interrupts, several times per
+// received byte: with nothing requested it is one memory test.
+inline void deliver_interrupts() {
+  if (pic_requests_register != 0) deliver_pending_interrupts();
+}
 
 uint8_t pic_mask();
 uint8_t pic_in_service();

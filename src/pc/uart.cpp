@@ -225,13 +225,16 @@ uint8_t Uart8250::io_read(uint16_t port) {
   const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
   uint8_t value = 0xFF;
   switch (static_cast<uint16_t>(port - base_)) {
-    case kData:
+    case kData: {
       if (latch) return static_cast<uint8_t>(divisor_);
       value = rbr_;
       // The next byte on the wire is there at once: a handler draining
       // "while data ready" takes a whole burst in one interrupt.
+      const bool was_ready = data_ready_;
       load_receiver();
+      if (data_ready_ == was_ready) return value;  // the IRQ output cannot have changed
       break;
+    }
     case kIer:
       return latch ? static_cast<uint8_t>(divisor_ >> 8) : ier_;
     case kIir:
