@@ -33,15 +33,21 @@ constexpr uint8_t kIirModemStatus = 0x00;
 constexpr uint8_t kLsrDataReady = 0x01;
 constexpr uint8_t kLsrThre = 0x20;
 constexpr uint8_t kLsrTemt = 0x40;
-constexpr uint8_t kMsrDeltaCts = 0x01;
-constexpr uint8_t kMsrDeltaDsr = 0x02;
-constexpr uint8_t kMsrTrailingRi = 0x04;
-constexpr uint8_t kMsrDeltaDcd = 0x08;
+// MSR lines; each has its delta bit four places below.
+constexpr uint8_t kMsrCts = 0x10;
+constexpr uint8_t kMsrDsr = 0x20;
+constexpr uint8_t kMsrRi = 0x40;
+constexpr uint8_t kMsrDcd = 0x80;
 constexpr uint16_t kPowerOnDivisor = 96;  // 1200 bauds
 
 bool same_format(const LineFormat& a, const LineFormat& b) {
   return a.baud == b.baud && a.data_bits == b.data_bits && a.parity == b.parity &&
          a.stop_bits == b.stop_bits;
+}
+
+uint8_t msr_lines_of(const ModemInputs& in) {
+  return static_cast<uint8_t>((in.cts ? kMsrCts : 0) | (in.dsr ? kMsrDsr : 0) |
+                              (in.ri ? kMsrRi : 0) | (in.dcd ? kMsrDcd : 0));
 }
 
 LineFormat format_of(uint16_t divisor, uint8_t lcr) {
@@ -76,7 +82,7 @@ void Uart8250::attach(LineBackend* backend) {
   data_ready_ = false;
   thr_full_ = false;
   msr_deltas_ = 0;
-  inputs_ = backend_ != nullptr ? backend_->modem_inputs() : ModemInputs{};
+  msr_lines_ = backend_ != nullptr ? msr_lines_of(backend_->modem_inputs()) : 0;
   backend_may_have_more_ = backend_ != nullptr;
   map_at(base_, irq_);
   if (backend_ != nullptr) {
@@ -188,12 +194,12 @@ void Uart8250::push_modem_outputs() {
 }
 
 void Uart8250::refresh_modem_inputs() {
-  const ModemInputs now = backend_->modem_inputs();
-  if (now.cts != inputs_.cts) msr_deltas_ |= kMsrDeltaCts;
-  if (now.dsr != inputs_.dsr) msr_deltas_ |= kMsrDeltaDsr;
-  if (inputs_.ri && !now.ri) msr_deltas_ |= kMsrTrailingRi;
-  if (now.dcd != inputs_.dcd) msr_deltas_ |= kMsrDeltaDcd;
-  inputs_ = now;
+  const uint8_t now = msr_lines_of(backend_->modem_inputs());
+  // CTS, DSR and DCD report any change, RI only its trailing edge.
+  const uint8_t changed = static_cast<uint8_t>((msr_lines_ ^ now) & (kMsrCts | kMsrDsr | kMsrDcd));
+  const uint8_t ri_fell = static_cast<uint8_t>(msr_lines_ & ~now & kMsrRi);
+  msr_deltas_ |= static_cast<uint8_t>((changed | ri_fell) >> 4);
+  msr_lines_ = now;
 }
 
 void Uart8250::service() {
@@ -220,21 +226,37 @@ size_t Uart8250::pending_receive() const {
   return wire_count_ + (data_ready_ ? 1 : 0);
 }
 
+uint8_t Uart8250::read_receiver() {
+  const uint8_t value = rbr_;
+  // The next byte on the wire is there at once: a handler draining
+  // "while data ready" takes a whole burst in one interrupt.
+  const bool was_ready = data_ready_;
+  load_receiver();
+  if (data_ready_ != was_ready) update_irq();  // otherwise the output cannot have changed
+  return value;
+}
+
+uint8_t Uart8250::read_line_status() {
+  const uint8_t value = static_cast<uint8_t>((data_ready_ ? kLsrDataReady : 0) | line_errors_ |
+                                             (thr_full_ ? 0 : kLsrThre | kLsrTemt));
+  if (line_errors_ != 0) {
+    line_errors_ = 0;
+    update_irq();
+  }
+  return value;
+}
+
 uint8_t Uart8250::io_read(uint16_t port) {
   if (handler_depth_ > 0) touched_ = true;
   const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
+  const uint16_t reg = static_cast<uint16_t>(port - base_);
+  // A handler reads these two for every byte: tested before the others.
+  if (reg == kLsr) return read_line_status();
+  if (reg == kData && !latch) return read_receiver();
   uint8_t value = 0xFF;
-  switch (static_cast<uint16_t>(port - base_)) {
-    case kData: {
-      if (latch) return static_cast<uint8_t>(divisor_);
-      value = rbr_;
-      // The next byte on the wire is there at once: a handler draining
-      // "while data ready" takes a whole burst in one interrupt.
-      const bool was_ready = data_ready_;
-      load_receiver();
-      if (data_ready_ == was_ready) return value;  // the IRQ output cannot have changed
-      break;
-    }
+  switch (reg) {
+    case kData:
+      return static_cast<uint8_t>(divisor_);
     case kIer:
       return latch ? static_cast<uint8_t>(divisor_ >> 8) : ier_;
     case kIir:
@@ -246,16 +268,8 @@ uint8_t Uart8250::io_read(uint16_t port) {
       return lcr_;
     case kMcr:
       return mcr_;
-    case kLsr:
-      value = static_cast<uint8_t>((data_ready_ ? kLsrDataReady : 0) | line_errors_ |
-                                   (thr_full_ ? 0 : kLsrThre | kLsrTemt));
-      if (line_errors_ == 0) return value;
-      line_errors_ = 0;
-      break;
     case kMsr:
-      value =
-          static_cast<uint8_t>(msr_deltas_ | (inputs_.cts ? 0x10 : 0) | (inputs_.dsr ? 0x20 : 0) |
-                               (inputs_.ri ? 0x40 : 0) | (inputs_.dcd ? 0x80 : 0));
+      value = static_cast<uint8_t>(msr_deltas_ | msr_lines_);
       if (msr_deltas_ == 0) return value;
       msr_deltas_ = 0;
       break;

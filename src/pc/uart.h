@@ -56,6 +56,8 @@ class Uart8250 : public IoHandler {
 
  private:
   uint8_t interrupt_identification() const;
+  uint8_t read_receiver();
+  uint8_t read_line_status();
   bool output_active() const;
   void update_irq();
   void load_receiver();
@@ -85,7 +87,7 @@ class Uart8250 : public IoHandler {
   uint8_t mcr_ = 0;
   uint8_t line_errors_ = 0;  // LSR bits 1-4
   uint8_t msr_deltas_ = 0;   // MSR bits 0-3
-  ModemInputs inputs_{};
+  uint8_t msr_lines_ = 0;    // MSR bits 4-7: CTS, DSR, RI, DCD
   uint8_t scr_ = 0;
   uint16_t divisor_ = 96;
 
