@@ -319,6 +319,9 @@ void Uart8250::io_write(uint16_t port, uint8_t value) {
       return;
     }
     case kMcr:
+      // A driver that rewrites MCR for every byte it takes mostly changes
+      // nothing: no line and no output can move then.
+      if (mcr_ == (value & 0x1F)) return;
       mcr_ = value & 0x1F;
       push_modem_outputs();
       break;
