@@ -35,6 +35,10 @@ AutoStartDetector zmodem_detector = {kZmodemStart,           sizeof kZmodemStart
 
 void detector_feed(AutoStartDetector& detector, uint8_t byte) {
   if (detector.disabled) return;
+  // Most bytes neither start nor continue a match.
+  if (detector.index == 0 && byte != detector.restart &&
+      (detector.length == 0 || byte != detector.pattern[0]))
+    return;
   // A repeated restart byte keeps the match at its first byte, so CR CR
   // "@@!@@" CR and "**" ZDLE "B00" both start a receive.
   if (byte == detector.restart && detector.index < 2) {
