@@ -1,5 +1,8 @@
 #include "host/telnet_codec.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace host {
 
 using namespace telnet;
@@ -71,6 +74,16 @@ size_t TelnetCodec::decode(const uint8_t* wire, size_t count, uint8_t* data, siz
                            size_t* data_count, std::string& replies) {
   size_t used = 0, produced = 0;
   while (used < count && produced < data_room) {
+    if (parse_ == Parse::kData && !after_cr_) {
+      // Plain text goes through as it is: only IAC and CR need a look.
+      const size_t limit = std::min(count - used, data_room - produced);
+      size_t run = 0;
+      while (run < limit && wire[used + run] != kIac && wire[used + run] != '\r') ++run;
+      std::memcpy(data + produced, wire + used, run);
+      used += run;
+      produced += run;
+      if (used == count || produced == data_room) break;
+    }
     const uint8_t byte = wire[used++];
     switch (parse_) {
       case Parse::kData:
