@@ -66,14 +66,18 @@ class Uart8250 : public IoHandler {
   void push_modem_outputs();
   void refresh_modem_inputs();
 
+  // What every register access reads comes first, together in one cache
+  // line; the wire buffer is last.
   uint16_t base_ = 0;
+  int handler_depth_ = 0;  // handlers of this line running now
+  bool touched_ = false;   // registers accessed by the running handler
+  bool output_was_active_ = false;
   int irq_ = 0;
   bool mapped_ = false;
   LineBackend* backend_ = nullptr;
 
   uint8_t rbr_ = 0;
   bool data_ready_ = false;
-  uint8_t wire_[kWireBufferSize] = {};
   size_t wire_first_ = 0;
   size_t wire_count_ = 0;
   bool backend_may_have_more_ = false;
@@ -96,9 +100,7 @@ class Uart8250 : public IoHandler {
   bool sent_dtr_ = false, sent_rts_ = false, outputs_sent_ = false;
   bool sent_break_ = false;
 
-  bool output_was_active_ = false;
-  int handler_depth_ = 0;  // handlers of this line running now
-  bool touched_ = false;   // registers accessed by the running handler
+  uint8_t wire_[kWireBufferSize] = {};
 };
 
 // The four models COM1..COM4 (index 1..4), mapped at 3F8h/IRQ4, 2F8h/IRQ3,
