@@ -25,7 +25,6 @@ constexpr int kMaxRefillsBetweenPumps = 32;
 struct Machine {
   Host* host = nullptr;
   uint64_t last_pump_us = 0;
-  int calls_until_clock_check = 0;
   int refills_since_pump = 0;
 };
 
@@ -75,7 +74,7 @@ void set_host(Host* host) {
   Machine& m = machine();
   m.host = host;
   m.last_pump_us = host != nullptr ? host->now_us() : 0;
-  m.calls_until_clock_check = 0;
+  service_calls_until_clock_check = 0;
   m.refills_since_pump = 0;
 }
 
@@ -88,19 +87,15 @@ uint64_t now_us() {
   return h != nullptr ? h->now_us() : 0;
 }
 
-void service_point() {
+void service_point_with_clock() {
   Machine& m = machine();
-  if (m.host != nullptr && --m.calls_until_clock_check <= 0) {
-    m.calls_until_clock_check = kClockCheckPeriod;
-    if (m.host->now_us() - m.last_pump_us < kBusyPumpInterval_us) {
-      deliver_interrupts();
-      return;
-    }
-    m.host->pump(0);
-    after_pump();
+  service_calls_until_clock_check = kClockCheckPeriod;
+  if (m.host == nullptr || m.host->now_us() - m.last_pump_us < kBusyPumpInterval_us) {
+    deliver_interrupts();
     return;
   }
-  deliver_interrupts();
+  m.host->pump(0);
+  after_pump();
 }
 
 void pump_now() {

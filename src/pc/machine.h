@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "pc/pic.h"
+
 namespace pc {
 
 class Host {
@@ -29,7 +31,14 @@ uint64_t now_us();
 
 // Cheap service point for busy loops: at most about once a millisecond it
 // pumps the host without blocking; always delivers pending interrupts.
-void service_point();
+// Inline: busy loops reach one for every byte. Reading the clock costs
+// more than the work around it, so it is read at every 16th call only.
+inline constinit int service_calls_until_clock_check = 0;
+void service_point_with_clock();
+inline void service_point() {
+  if (--service_calls_until_clock_check <= 0) return service_point_with_clock();
+  deliver_interrupts();
+}
 
 // Forces a non-blocking pump now (a buffer ran dry).
 void pump_now();
