@@ -79,9 +79,13 @@ int main() {
   program.type("\x1bt");  // ALT-T: the TTY emulation
   program.drain_for(milliseconds(1500));
   auto start = steady_clock::now();
+  const double cpu_before = program.cpu_seconds();
   go = true;
   bool seen = program.read_until(kEndMarker, seconds(120));
   double seconds_taken = duration<double>(steady_clock::now() - start).count();
+  // The program's own CPU time says what the work costs when the machine
+  // itself slows down between runs.
+  const double cpu_taken = program.cpu_seconds() - cpu_before;
   if (peer >= 0) shutdown(peer, SHUT_RDWR);
   server.join();
   close(listener);
@@ -92,6 +96,9 @@ int main() {
   double mb_per_s = static_cast<double>(kTotalBytes) / (1 << 20) / seconds_taken;
   std::printf("%zu MB in %.2f s: %.1f MB/s (front-end wrote %zu bytes)\n", kTotalBytes >> 20,
               seconds_taken, mb_per_s, program.output_bytes());
+  if (cpu_taken > 0)
+    std::printf("program CPU %.2f s: %.1f MB per CPU second\n", cpu_taken,
+                static_cast<double>(kTotalBytes) / (1 << 20) / cpu_taken);
   std::printf("%s\n", mb_per_s >= 10.0 ? "within target" : "BELOW TARGET");
   return mb_per_s >= 10.0 ? 0 : 1;
 }
