@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "capture/backlog.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "pc/machine.h"
 #include "pc/video.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "capture/backlog.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/status_line.h"
 #include "fuzz_terminal.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "capture/backlog.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "fuzz_machine.h"
 #include "pc/uart.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/dial_target.h"
-#include "host/hayes_line_reader.h"
-#include "host/hayes_parser.h"
-#include "host/hayes_results.h"
-#include "host/phonebook.h"
+#include "host/modem/dial_target.h"
+#include "host/modem/hayes_line_reader.h"
+#include "host/modem/hayes_parser.h"
+#include "host/modem/hayes_results.h"
+#include "host/modem/phonebook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

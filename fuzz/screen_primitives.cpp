@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "pc/video.h"
 #include "screen/screen.h"

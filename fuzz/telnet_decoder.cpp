@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/telnet_codec.h"
+#include "host/net/telnet_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host::TelnetCodec codec;

@@ -1,14 +1,14 @@
 // Random tune texts through the music interpreter: no tone of 0 Hz, no
 // division by zero, nothing read outside the tables, and every wait of a
 // sane length.
-#include "capture/tune_player.h"
+#include "sound/tune_player.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "capture/music.h"
-#include "capture/tune_tables.h"
+#include "sound/music.h"
+#include "sound/tune_tables.h"
 
 namespace {
 

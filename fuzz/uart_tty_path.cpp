@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "capture/backlog.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "fuzz_terminal.h"
 #include "pc/machine.h"

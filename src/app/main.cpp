@@ -9,7 +9,7 @@
 #include "app/usage.h"
 #include "core/startup.h"
 #include "host/audio/speaker_output.h"
-#include "host/backend_factory.h"
+#include "host/line/backend_factory.h"
 #include "host/clock.h"
 #include "host/event_loop.h"
 #include "host/pc_host.h"

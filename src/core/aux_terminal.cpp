@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/session.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "pc/dos.h"
 #include "serial/port_driver.h"
 

@@ -9,7 +9,7 @@
 #include "capture/dos_shell.h"
 #include "capture/log_dialog.h"
 #include "capture/memo.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/build_date.h"
 #include "core/commands_actions.h"

@@ -1,6 +1,6 @@
 // Switching the emulation (ALT-T, ALT-A, ALT-Q, ALT-V), clearing the
 // screen (ALT-C) and DoorWay mode (ALT-=).
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/commands_actions.h"
 #include "core/status_line.h"

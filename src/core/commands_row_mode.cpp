@@ -1,6 +1,6 @@
 // The row mode changed by a command key: ALT-W and the configuration
 // screen's row count.
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/commands_actions.h"
 #include "screen/mouse.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "core/session.h"
 #include "screen/screen.h"
 

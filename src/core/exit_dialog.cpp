@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "capture/log_file.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/closing_screen.h"
 #include "core/hooks.h"

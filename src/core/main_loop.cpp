@@ -4,7 +4,7 @@
 
 #include "capture/screen_print.h"
 #include "core/session.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "capture/backlog.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "core/aux_terminal.h"
@@ -16,7 +16,7 @@
 #include "core/session.h"
 #include "core/start_screen.h"
 #include "core/status_line.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/video.h"

@@ -1,5 +1,5 @@
 // ALT-F: the last row goes to the terminal or back to the status line.
-#include "capture/music.h"
+#include "sound/music.h"
 #include "core/status_line.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"

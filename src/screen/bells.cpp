@@ -1,8 +1,8 @@
 // The visual bell and the alarm and error beeps (a flash instead of sound
 // when the bell is set to flash).
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "screen/cells.h"
 
 constexpr uint8_t kBellFlash = 1;

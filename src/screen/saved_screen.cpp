@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "screen/cells.h"
 #include "screen/mouse_hooks.h"
 #include "term/terminal.h"

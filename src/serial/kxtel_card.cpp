@@ -1,6 +1,6 @@
 #include "serial/kxtel_card.h"
 
-#include "core/timing.h"
+#include "base/timing.h"
 #include "pc/io_bus.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"

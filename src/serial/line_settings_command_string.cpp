@@ -2,7 +2,7 @@
 // '^' + 'A'..']' sends a control code, "^&" sends the password text.
 #include <cstring>
 
-#include "core/timing.h"
+#include "base/timing.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
 #include "term/terminal.h"

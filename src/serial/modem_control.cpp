@@ -2,7 +2,7 @@
 
 #include "config/config_block.h"
 #include "core/status_line.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "pc/machine.h"
 #include "serial/kxtel_card.h"
 #include "serial/line_settings.h"

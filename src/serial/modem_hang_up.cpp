@@ -1,7 +1,7 @@
 // ALT-H on a Hayes modem or the KxTel card. The Minitel used as a modem
 // hangs up through its own sequence, which comes with its module.
 #include "config/config_block.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"

@@ -1,5 +1,5 @@
 // Modem control lines and the break signal of an open port.
-#include "core/timing.h"
+#include "base/timing.h"
 #include "pc/io_bus.h"
 #include "serial/port_driver.h"
 #include "serial/port_lines_internal.h"

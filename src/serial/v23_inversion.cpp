@@ -3,7 +3,7 @@
 // modules, which come later; on them the key does what it can.
 #include "config/config_block.h"
 #include "core/status_line.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"

@@ -2,7 +2,7 @@
 #include "capture/log_file.h"
 #include "config/config_block.h"
 #include "core/commands.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"

@@ -5,7 +5,7 @@
 // nest without end.
 #include <cstring>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "term/ansi_state.h"
 #include "transfer/services.h"
 

@@ -2,7 +2,7 @@
 // control sequence.
 #include <array>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "screen/screen.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"

@@ -1,4 +1,4 @@
-#include "capture/music.h"
+#include "sound/music.h"
 #include "pc/cp437.h"
 #include "screen/screen.h"
 #include "term/terminal.h"

@@ -1,7 +1,7 @@
 // The plain TTY emulator: keys to the line, received bytes to the screen.
 #include "capture/log_file.h"
 #include "core/commands.h"
-#include "core/timing.h"
+#include "base/timing.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/program_paths.h"
 #include "core/session.h"

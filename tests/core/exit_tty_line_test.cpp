@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "host/tty_line.h"
+#include "host/line/tty_line.h"
 #include "pc/io_bus.h"
 #include "serial/line_settings.h"
 #include "support/fd_read.h"

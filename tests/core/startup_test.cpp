@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "core/session.h"
-#include "host/exec_line.h"
+#include "host/line/exec_line.h"
 #include "screen/screen.h"
 #include "serial/port_driver.h"
 #include "support/harness.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture/log_file.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "pc/cp437.h"
 #include "pc/video.h"
 #include "screen/screen.h"

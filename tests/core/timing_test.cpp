@@ -1,5 +1,5 @@
 // delay_ms and tick_count on the simulated clock.
-#include "core/timing.h"
+#include "base/timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // ZOKA_COMn values: what they name, what a bad one says, and the ports
 // wired from the environment.
-#include "host/backend_factory.h"
+#include "host/line/backend_factory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "host/clock.h"
-#include "host/hayes_modem.h"
-#include "host/loop_line.h"
-#include "host/paced_line.h"
+#include "host/modem/hayes_modem.h"
+#include "host/line/loop_line.h"
+#include "host/line/paced_line.h"
 #include "pc/uart.h"
 #include "support/telnet_server.h"
 

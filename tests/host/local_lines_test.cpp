@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "host/clock.h"
-#include "host/exec_line.h"
-#include "host/loop_line.h"
-#include "host/pty_line.h"
-#include "host/tty_line.h"
+#include "host/line/exec_line.h"
+#include "host/line/loop_line.h"
+#include "host/line/pty_line.h"
+#include "host/line/tty_line.h"
 #include "line_test_util.h"
 
 extern char** environ;

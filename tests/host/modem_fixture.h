@@ -11,7 +11,7 @@
 
 #include "host/clock.h"
 #include "host/event_loop.h"
-#include "host/hayes_modem.h"
+#include "host/modem/hayes_modem.h"
 
 namespace host::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/clock.h"
-#include "host/paced_line.h"
+#include "host/line/paced_line.h"
 #include "host/scripted_line.h"
 
 namespace host {

@@ -1,5 +1,5 @@
 // telnet: and tcp: against the loopback telnet server.
-#include "host/socket_line.h"
+#include "host/line/socket_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The telnet layer: escaping, CR handling, and negotiation that always
 // settles.
-#include "host/telnet_codec.h"
+#include "host/net/telnet_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "host/clock.h"
 #include "host/event_loop.h"
-#include "host/hayes_modem.h"
-#include "host/loop_line.h"
+#include "host/modem/hayes_modem.h"
+#include "host/line/loop_line.h"
 #include "host/pc_host.h"
 #include "pc/io_bus.h"
 #include "pc/machine.h"

@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "key_script.h"
 #include "screen_fixture.h"
 

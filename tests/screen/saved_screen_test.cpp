@@ -2,7 +2,7 @@
 // the palette switch around windows.
 #include <vector>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "screen_fixture.h"
 
 class SavedScreenTest : public ScreenTest {

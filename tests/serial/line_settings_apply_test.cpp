@@ -1,7 +1,7 @@
 // Applying the record to the session.
 #include <cstring>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "support/settings_session.h"
 
 namespace {

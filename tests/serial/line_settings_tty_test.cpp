@@ -14,7 +14,7 @@
 #include "host/clock.h"
 #include "host/event_loop.h"
 #include "host/pc_host.h"
-#include "host/tty_line.h"
+#include "host/line/tty_line.h"
 #include "pc/keyboard.h"
 #include "pc/uart.h"
 #include "pc/video.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "capture/music.h"
+#include "sound/music.h"
 #include "term/ansi.h"
 #include "term/ansi_state.h"
 #include "terminal_fixture.h"

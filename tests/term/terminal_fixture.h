@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "capture/backlog.h"
-#include "capture/music.h"
+#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/status_line.h"
 #include "pc/keyboard.h"

@@ -1,0 +1,178 @@
+#include "host/line/backend_factory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/line/exec_line.h"
+#include "host/modem/hayes_modem.h"
+#include "host/line/loop_line.h"
+#include "host/line/paced_line.h"
+#include "host/line/pty_line.h"
+#include "host/line/socket_line.h"
+#include "host/line/tty_line.h"
+#include "pc/uart.h"
+
+namespace host {
+
+namespace {
+
+constexpr char kUsage[] =
+    "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, pty, "
+    "exec:COMMAND, loop, none)";
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+ParsedBackend choice_of(BackendChoice choice) {
+  return {std::move(choice), ""};
+}
+ParsedBackend error_of(std::string error) {
+  return {std::nullopt, std::move(error)};
+}
+
+ParsedBackend parse_network(std::string_view rest, BackendChoice::Kind kind) {
+  // telnet has its usual port; tcp has none, so it must be given.
+  const bool telnet = kind == BackendChoice::Kind::kTelnet;
+  auto address = parse_net_address(rest, telnet ? 23 : 0);
+  if (!address) return error_of("not a host and port (HOST:PORT)");
+  if (address->port == 0) return error_of("a port is needed (tcp:HOST:PORT)");
+  BackendChoice choice;
+  choice.kind = kind;
+  choice.address = *address;
+  return choice_of(choice);
+}
+
+}  // namespace
+
+ParsedBackend parse_backend_value(std::string_view value) {
+  BackendChoice choice;
+  if (value.empty() || value == "modem") return choice_of(choice);
+  if (value == "none") {
+    choice.kind = BackendChoice::Kind::kNone;
+    return choice_of(choice);
+  }
+  if (value == "loop") {
+    choice.kind = BackendChoice::Kind::kLoop;
+    return choice_of(choice);
+  }
+  if (value == "pty") {
+    choice.kind = BackendChoice::Kind::kPty;
+    return choice_of(choice);
+  }
+  if (starts_with(value, "/dev/") || starts_with(value, "tty:")) {
+    choice.kind = BackendChoice::Kind::kTty;
+    choice.path = std::string(starts_with(value, "tty:") ? value.substr(4) : value);
+    if (choice.path.empty()) return error_of("a device path is needed (tty:/dev/ttyUSB0)");
+    return choice_of(choice);
+  }
+  if (starts_with(value, "telnet:"))
+    return parse_network(value.substr(7), BackendChoice::Kind::kTelnet);
+  if (starts_with(value, "tcp:")) return parse_network(value.substr(4), BackendChoice::Kind::kTcp);
+  if (starts_with(value, "exec:")) {
+    choice.kind = BackendChoice::Kind::kExec;
+    choice.command = std::string(value.substr(5));
+    if (choice.command.find_first_not_of(" \t") == std::string::npos) {
+      return error_of("a command is needed (exec:COMMAND)");
+    }
+    return choice_of(choice);
+  }
+  return error_of(kUsage);
+}
+
+OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pacing,
+                           uint64_t connect_timeout_us) {
+  OpenedBackend opened;
+  switch (choice.kind) {
+    case BackendChoice::Kind::kNone:
+      return opened;
+    case BackendChoice::Kind::kModem:
+      opened.backend = std::make_unique<HayesModem>(loop);
+      break;
+    case BackendChoice::Kind::kLoop:
+      opened.backend = std::make_unique<LoopLine>(loop);
+      break;
+    case BackendChoice::Kind::kTty: {
+      auto line = std::make_unique<TtyLine>(loop, choice.path);
+      opened.error = line->open();
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendChoice::Kind::kTelnet:
+    case BackendChoice::Kind::kTcp: {
+      const bool telnet = choice.kind == BackendChoice::Kind::kTelnet;
+      auto line = std::make_unique<SocketLine>(loop,
+                                               (telnet ? "telnet:" : "tcp:") + choice.address.host +
+                                                   ":" + std::to_string(choice.address.port),
+                                               telnet);
+      opened.error = line->connect(choice.address, connect_timeout_us);
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendChoice::Kind::kPty: {
+      auto line = std::make_unique<PtyLine>(loop);
+      opened.error = line->open();
+      opened.notice = line->describe();
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendChoice::Kind::kExec: {
+      auto line = std::make_unique<ExecLine>(loop, choice.command);
+      opened.error = line->open();
+      opened.backend = std::move(line);
+      break;
+    }
+  }
+  if (!opened.error.empty()) {
+    opened.backend.reset();
+    opened.notice.clear();
+    return opened;
+  }
+  if (pacing) opened.backend = std::make_unique<PacedLine>(loop, std::move(opened.backend));
+  return opened;
+}
+
+PortBackends::~PortBackends() {
+  detach();
+}
+
+void PortBackends::detach() {
+  for (int com = 1; com <= 4; ++com) {
+    if (!backends_[com]) continue;
+    if (pc::uart(com).backend() == backends_[com].get()) pc::uart(com).attach(nullptr);
+    backends_[com].reset();
+  }
+}
+
+pc::LineBackend* PortBackends::backend(int com) const {
+  return com >= 1 && com <= 4 ? backends_[com].get() : nullptr;
+}
+
+std::vector<std::string> PortBackends::attach_from_environment(EventLoop& loop) {
+  std::vector<std::string> failures;
+  const char* pacing_value = std::getenv("ZOKA_PACING");
+  const bool pacing = pacing_value && std::string_view(pacing_value) == "1";
+  for (int com = 1; com <= 4; ++com) {
+    const std::string variable = "ZOKA_COM" + std::to_string(com);
+    const char* raw = std::getenv(variable.c_str());
+    const std::string value = raw ? raw : "";
+    const ParsedBackend parsed = parse_backend_value(value);
+    std::string error = parsed.error;
+    if (parsed.choice) {
+      OpenedBackend opened = open_backend(loop, *parsed.choice, pacing);
+      error = opened.error;
+      if (!opened.notice.empty()) {
+        std::fprintf(stderr, "zoka: %s: %s\n", variable.c_str(), opened.notice.c_str());
+      }
+      backends_[com] = std::move(opened.backend);
+    }
+    if (!error.empty()) {
+      failures.push_back("zoka: " + variable + "=" + value + ": " + error);
+      failed_.push_back(com);
+    }
+    pc::uart(com).attach(backends_[com].get());
+  }
+  return failures;
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+#include "host/line/socket_line.h"
+
+namespace host {
+
+std::string SocketLine::connect(const NetAddress& address, uint64_t timeout_us) {
+  TcpConnector connector(loop_);
+  bool done = false;
+  ConnectResult result;
+  connector.start(address, [&](ConnectResult r) {
+    result = std::move(r);
+    done = true;
+  });
+  const uint64_t deadline = loop_.now_us() + timeout_us;
+  while (!done && loop_.now_us() < deadline) loop_.run_once(deadline);
+  if (!done) return "connection timed out";
+  if (!result.ok()) return result.message;
+  stream_.open(result.fd, telnet_ ? &codec_ : nullptr);
+  if (telnet_) stream_.write_raw(codec_.opening_requests());
+  return "";
+}
+
+pc::ModemInputs SocketLine::modem_inputs() {
+  const bool carrier = stream_carrier();
+  return {.dcd = carrier, .cts = true, .dsr = true, .ri = false};
+}
+
+}  // namespace host

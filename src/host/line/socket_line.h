@@ -1,0 +1,26 @@
+// telnet:HOST:PORT and tcp:HOST:PORT: a connection made at start, with
+// carrier while it lasts. telnet negotiates and escapes; tcp is raw bytes.
+#pragma once
+#include "host/net/net_address.h"
+#include "host/line/stream_line.h"
+#include "host/net/tcp_connector.h"
+
+namespace host {
+
+class SocketLine final : public StreamLine {
+ public:
+  SocketLine(EventLoop& loop, std::string description, bool telnet)
+      : StreamLine(loop, std::move(description)), telnet_(telnet) {}
+
+  // Connects, running the loop until the connection is up, refused, or
+  // `timeout_us` has passed. Returns "" or the reason ("connection refused").
+  std::string connect(const NetAddress& address, uint64_t timeout_us);
+
+  pc::ModemInputs modem_inputs() override;
+
+ private:
+  bool telnet_;
+  TelnetCodec codec_;
+};
+
+}  // namespace host

@@ -1,0 +1,85 @@
+#include "host/modem/phonebook.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace host {
+
+namespace {
+
+bool ignored_in_number(char c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '-':
+    case '.':
+    case ',':
+    case 'T':
+    case 't':
+    case 'P':
+    case 'p':
+    case 'W':
+    case 'w':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string phone_digits(std::string_view dial) {
+  std::string digits;
+  for (char c : dial) {
+    if (c >= '0' && c <= '9') {
+      digits += c;
+    } else if (c == '*' || c == '#') {
+      digits += c;  // keys of a telephone keypad
+    } else if (!ignored_in_number(c)) {
+      return "";
+    }
+  }
+  return digits;
+}
+
+std::optional<std::string> phonebook_lookup(std::string_view book, std::string_view dial) {
+  const std::string wanted = phone_digits(dial);
+  if (wanted.empty()) return std::nullopt;
+  while (!book.empty()) {
+    const size_t end = book.find('\n');
+    std::string_view line = book.substr(0, end);
+    book = end == std::string_view::npos ? std::string_view{} : book.substr(end + 1);
+    line = trim(line.substr(0, line.find('#')));
+    const size_t split = line.find_last_of(" \t");
+    if (split == std::string_view::npos) continue;
+    if (phone_digits(trim(line.substr(0, split))) == wanted) {
+      return std::string(trim(line.substr(split + 1)));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string phonebook_path() {
+  if (const char* path = std::getenv("ZOKA_PHONEBOOK"); path && *path) return path;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.config/zoka/phonebook";
+}
+
+std::string read_phonebook(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "";
+  std::string text(kMaxPhonebookBytes, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  return text;
+}
+
+}  // namespace host

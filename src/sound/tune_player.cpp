@@ -1,0 +1,196 @@
+#include "sound/tune_player.h"
+
+#include "sound/music.h"
+#include "sound/tune_tables.h"
+
+namespace {
+
+constexpr uint32_t kNumberTooLarge = 1000000000;  // more than the 9 digits kept
+
+class TuneInterpreter {
+ public:
+  TuneInterpreter(std::string_view text, TuneOutput& out) : text_(text), out_(out) {}
+
+  void run() {
+    while (pos_ < text_.size()) {
+      out_.before_command();
+      if (!command()) return;
+    }
+  }
+
+ private:
+  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  // A run of digits (none reads as 0). Longer runs than the player keeps
+  // read as a value no command accepts.
+  uint32_t number() {
+    uint32_t value = 0;
+    int digits = 0;
+    while (is_digit(peek())) {
+      if (++digits <= 9)
+        value = value * 10 + static_cast<uint32_t>(peek() - '0');
+      else
+        value = kNumberTooLarge;
+      ++pos_;
+    }
+    return value;
+  }
+
+  void count_dots() {
+    while (peek() == '.') {
+      if (state_.dots < 255) ++state_.dots;
+      ++pos_;
+    }
+  }
+
+  // Returns false where the tune ends.
+  bool command() {
+    char c = text_[pos_++];
+    switch (c) {
+      case 'T': {
+        uint32_t n = number();
+        if (n >= 32 && n <= 255) state_.tempo = static_cast<uint8_t>(n);
+        return true;
+      }
+      case 'L': {
+        uint32_t n = number();
+        if (n >= 1 && n <= 64) state_.note_length = static_cast<uint8_t>(n);
+        state_.default_length = state_.note_length;
+        return true;
+      }
+      case 'O':
+        // A non-digit after O is consumed and leaves the octave alone.
+        if (pos_ < text_.size()) {
+          char d = text_[pos_++];
+          if (is_digit(d)) state_.octave = static_cast<uint8_t>(d - '0');
+        }
+        return true;
+      case '<':
+        if (state_.octave > 1) --state_.octave;
+        return true;
+      case '>':
+        if (state_.octave < 7) ++state_.octave;
+        return true;
+      case 'M':
+        style(peek());
+        if (pos_ < text_.size()) ++pos_;
+        return true;
+      case 'N': {
+        uint32_t n = number();
+        if (n <= kNoteNumberCount) count_dots();
+        // N0 is a rest; numbers past the table rest too.
+        play(n >= 1 && n < kNoteNumberCount ? kNoteNumberHz[n] : 0);
+        return true;
+      }
+      case 'P': {
+        uint32_t n = number();
+        if (n >= 1 && n <= 64) out_.wait_ms(240000 / (uint32_t{state_.tempo} * n));
+        return true;
+      }
+      default:
+        if (c >= 'A' && c <= 'G') {
+          note(c);
+          return true;
+        }
+        return false;
+    }
+  }
+
+  void style(char c) {
+    switch (c) {
+      case 'N':
+        state_.style = TuneStyle::kNormal;
+        break;
+      case 'L':
+        state_.style = TuneStyle::kLegato;
+        break;
+      case 'S':
+        state_.style = TuneStyle::kStaccato;
+        break;
+      case 'F':
+        tune_background = 0;
+        break;
+      case 'B':
+        tune_background = 1;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void note(char letter) {
+    static constexpr int kSemitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    int semitone = kSemitoneOfLetter[letter - 'A'];
+    char accidental = peek();
+    if (accidental == '#' || accidental == '+') {
+      ++semitone;
+      ++pos_;
+    } else if (accidental == '-') {
+      --semitone;
+      ++pos_;
+    }
+    uint32_t n = number();
+    if (n >= 1 && n <= 64) {
+      state_.default_length = state_.note_length;
+      state_.note_length = static_cast<uint8_t>(n);
+    }
+    count_dots();
+    play(note_frequency_hz(semitone, state_.octave));
+  }
+
+  // Sounds (or, with 0 Hz, rests) for the note length at the tempo, in the
+  // current style; each dot adds half of the plain length.
+  void play(uint16_t frequency_hz) {
+    uint32_t tempo_by_length = uint32_t{state_.tempo} * state_.note_length;
+    if (tempo_by_length == 0) tempo_by_length = 1;
+    uint32_t sounding = 0, silence = 0;
+    switch (state_.style) {
+      case TuneStyle::kNormal:
+        sounding = 1680000 / (8 * tempo_by_length);
+        silence = 240000 / (8 * tempo_by_length);
+        break;
+      case TuneStyle::kStaccato:
+        sounding = 720000 / (4 * tempo_by_length);
+        silence = 240000 / (4 * tempo_by_length);
+        break;
+      case TuneStyle::kLegato:
+        sounding = 240000 / tempo_by_length;
+        break;
+    }
+    sounding += state_.dots * (sounding / 2);
+    if (frequency_hz != 0) out_.tone_on(frequency_hz);
+    out_.wait_ms(sounding);
+    if (state_.style != TuneStyle::kLegato) {
+      out_.tone_off();
+      out_.wait_ms(silence);
+    }
+    out_.tone_off();
+    state_.note_length = state_.default_length;
+    state_.dots = 0;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  TunePlayerState state_;
+  TuneOutput& out_;
+};
+
+}  // namespace
+
+std::string normalize_tune(const char* tune) {
+  std::string text;
+  if (tune == nullptr) return text;
+  for (const char* p = tune; *p; ++p) {
+    char c = *p;
+    if (c == ' ' || c == '\t') continue;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    text.push_back(c);
+  }
+  return text;
+}
+
+void run_tune(std::string_view text, TuneOutput& out) {
+  TuneInterpreter(text, out).run();
+}
