@@ -1,6 +1,6 @@
 // The port address panel: base address and IRQ of COM1..COM4.
 #pragma once
 
-// Draws the panel with the current values (beside the configuration
-// screen).
-void show_port_address_panel();
+// Puts back the screen the caller saved (and saves it again), draws the
+// panel and runs its editor until ESC. The caller applies and saves.
+void edit_port_addresses();

@@ -4,7 +4,6 @@
 #include "config/config_screen.h"
 #include "config/config_store.h"
 #include "config/macro_editor.h"
-#include "config/port_addresses.h"
 #include "core/commands.h"
 #include "core/commands_actions.h"
 #include "core/status_line.h"
@@ -27,7 +26,6 @@ void configure_all() {
   save_screen();
   show_config_screen();
   show_config_values();
-  show_port_address_panel();
   edit_config();
   if (config_dirty) apply_configuration();
   save_record_or_tell();

@@ -1,0 +1,3 @@
+#include "config/directory_editor.h"
+
+void edit_directory() {}

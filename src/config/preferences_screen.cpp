@@ -1,0 +1,3 @@
+#include "config/preferences_screen.h"
+
+void edit_preferences() {}

@@ -1,0 +1,3 @@
+#include "config/pulse_settings.h"
+
+void edit_pulse_settings() {}
