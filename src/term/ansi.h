@@ -1,4 +1,4 @@
-// ANSI-BBS emulator: what the other Parts call besides ansi_step
+// ANSI-BBS emulator: what the rest of the program calls besides ansi_step
 // (terminal.h): the key translation, the handling of one received byte and
 // the resets of the emulation-select and clear-screen commands.
 #pragma once
@@ -10,8 +10,8 @@
 // translated (it then goes to the command keys or to the line as typed).
 bool ansi_translate_key(KeyCode key);
 
-// One byte taken from the line: echoed to the auxiliary port, logged, fed
-// to the auto-start detectors, interpreted and drawn.
+// One byte taken from the line (and already copied to the auxiliary
+// port): logged, fed to the auto-start detectors, interpreted and drawn.
 void ansi_receive(uint8_t byte);
 
 // ALT-A: scroll region, parser, graphics set, insert mode, origin mode and

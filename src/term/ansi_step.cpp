@@ -1,5 +1,4 @@
 // The ANSI step: at most one key and one received byte per call.
-#include "capture/log_file.h"
 #include "core/commands.h"
 #include "core/status_line.h"
 #include "screen/keyboard.h"
@@ -7,15 +6,14 @@
 #include "serial/port_driver.h"
 #include "term/ansi.h"
 #include "term/ansi_state.h"
+#include "term/step_preamble.h"
 #include "term/terminal.h"
 
 namespace {
 
 void send_typed(KeyCode key) {
-  uint8_t ch = static_cast<uint8_t>(key);
-  if (line_settings.data_bits < 8) fold_to_ascii(ch);
-  port_put(line_settings.port, ch);
-  if (local_echo) screen_sink(ch);
+  const uint8_t sent = send_typed_char(static_cast<uint8_t>(key));
+  if (local_echo) screen_sink(sent);
 }
 
 // DoorWay: every key without a character goes out as NUL and its scan
@@ -51,17 +49,14 @@ bool handle_key(KeyCode key) {
 }  // namespace
 
 void ansi_receive(uint8_t byte) {
-  aux_echo(byte);
   // NUL fills the gaps of door games and art; it is never shown.
   if (byte == 0x00) return;
-  if (log_state == 1) log_byte(byte);
-  auto_start_feed(byte);
+  note_received_byte(byte);
   ansi_parse_byte(byte);
 }
 
 void ansi_step() {
   if (key_waiting() && handle_key(get_key())) return;
-  const int port = line_settings.port;
-  if (!port_rx_ready(port)) return;
-  ansi_receive(port_get(port));
+  uint8_t byte;
+  if (take_received_byte(byte)) ansi_receive(byte);
 }

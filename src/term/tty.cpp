@@ -1,12 +1,12 @@
 // The plain TTY emulator: keys to the line, received bytes to the screen.
-#include "capture/log_file.h"
-#include "core/commands.h"
 #include "base/timing.h"
+#include "core/commands.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "term/step_preamble.h"
 #include "term/terminal.h"
 
 namespace {
@@ -14,12 +14,6 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kFormFeed = 0x0C;
 constexpr uint16_t kV23EscapeGapMs = 180;
-
-void send_typed_char(uint8_t ch) {
-  if (line_settings.data_bits < 8) fold_to_ascii(ch);
-  port_put(line_settings.port, ch);
-  if (local_echo) screen_sink(ch);
-}
 
 // The byte after an escape is taken whether or not it came: a queue that
 // is still empty reads as 0.
@@ -50,15 +44,13 @@ void tty_step() {
       dispatch_command(key);
       return;
     }
-    send_typed_char(static_cast<uint8_t>(key));
+    const uint8_t sent = send_typed_char(static_cast<uint8_t>(key));
+    if (local_echo) screen_sink(sent);
   }
 
-  const int port = line_settings.port;
-  if (!port_rx_ready(port)) return;
-  const uint8_t byte = port_get(port);
-  aux_echo(byte);
-  if (log_state == 1) log_byte(byte);
-  auto_start_feed(byte);
+  uint8_t byte;
+  if (!take_received_byte(byte)) return;
+  note_received_byte(byte);
 
   if (line_settings.v23_active && byte == kEsc) {
     v23_escape();

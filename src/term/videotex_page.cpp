@@ -26,3 +26,7 @@ void videotex_clear_page() {
 void videotex_show_char(uint8_t ch) {
   put_char(ch);
 }
+
+void videotex_reset() {
+  videotex_clear_page();
+}

@@ -12,3 +12,7 @@ void videotex_clear_page();
 
 // Writes one character at the cursor as a received one would be.
 void videotex_show_char(uint8_t ch);
+
+// The emulator back to its start: parser, sizes, colours and page mode;
+// the page cleared.
+void videotex_reset();

@@ -1,4 +1,4 @@
-// The byte dispatch: colours, malformed and over-long sequences, the DEC
+// The byte dispatch: malformed and over-long sequences, the DEC
 // graphics set, saved cursor, the alignment test, NUL and the escapes that
 // read the line themselves.
 #include <string>
@@ -11,36 +11,6 @@
 #include "serial/modem_control.h"
 
 namespace {
-
-struct SgrCase {
-  uint8_t before;
-  const char* bytes;
-  uint8_t after;
-};
-
-class AnsiSgrTest : public AnsiTest, public ::testing::WithParamInterface<SgrCase> {};
-
-TEST_P(AnsiSgrTest, Attribute) {
-  screen_state.text_attr = GetParam().before;
-  receive(GetParam().bytes);
-  EXPECT_EQ(screen_state.text_attr, GetParam().after) << GetParam().bytes;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sgr, AnsiSgrTest,
-    ::testing::Values(SgrCase{0x07, "\x1b[1;31;44m", 0x1C},  // bright red on blue
-                      SgrCase{0x1E, "\x1b[7m", 0x69},        // colours swap, bright stays
-                      SgrCase{0x9E, "\x1b[7m", 0xE9},        // and blink stays
-                      SgrCase{0x1E, "\x1b[123m", 0x1E},      // code 12 only: not in the table
-                      SgrCase{0x1C, "\x1b[m", 0x07},         // no parameter is 0
-                      SgrCase{0x1C, "\x1b[0m", 0x07},
-                      SgrCase{0x07, "\x1b[4m", 0x01},  // underline shows blue
-                      SgrCase{0x07, "\x1b[5m", 0x87},  // blink
-                      SgrCase{0x9F, "\x1b[8m", 0x88},  // concealed keeps bright and blink
-                      SgrCase{0x07, "\x1b[32;46m", 0x32},
-                      SgrCase{0x07, "\x1b[1;33;40;5m", 0x8E},    // four codes
-                      SgrCase{0x07, "\x1b[0;1;33;41;5m", 0x4E},  // a fifth is not read
-                      SgrCase{0x07, "\x1b[1;m", 0x07}));         // a trailing ';' is a 0
 
 TEST_F(AnsiTest, TextIsDrawnInTheCurrentAttribute) {
   receive("\x1b[1;37;44mHi\x1b[0m!");

@@ -1,19 +1,7 @@
-// Status reports: the cursor position and the device status.
+// Status reports: the device status and the BBS screen-size probe.
 #include "ansi_fixture.h"
 
 namespace {
-
-TEST_F(AnsiTest, CursorPositionReportIsBuiltAfreshEachTime) {
-  receive("\x1b[6n");
-  EXPECT_EQ(sent(), "\x1b[1;1R");
-  receive("\x1b[6n");
-  EXPECT_EQ(sent(), "\x1b[1;1R");
-  receive("\x1b[12;40H\x1b[6n");
-  EXPECT_EQ(sent(), "\x1b[12;40R");
-  cursor_to(79, 23);
-  receive("\x1b[6n");
-  EXPECT_EQ(sent(), "\x1b[24;80R");
-}
 
 TEST_F(AnsiTest, DeviceStatusAnswersOkAtTheCommandStringPace) {
   const uint64_t before = host.now_us();

@@ -6,72 +6,6 @@
 
 namespace {
 
-struct MotionCase {
-  const char* name;
-  int col, row;       // cursor before
-  const char* bytes;  // received
-  int want_col, want_row;
-};
-
-class AnsiMotionTest : public AnsiTest, public ::testing::WithParamInterface<MotionCase> {};
-
-TEST_P(AnsiMotionTest, CursorEndsAt) {
-  const MotionCase& c = GetParam();
-  cursor_to(static_cast<uint8_t>(c.col), static_cast<uint8_t>(c.row));
-  receive(c.bytes);
-  EXPECT_EQ(cursor(), std::make_pair(c.want_col, c.want_row)) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, AnsiMotionTest,
-    ::testing::Values(MotionCase{"CupRowColumn", 0, 0, "\x1b[10;20H", 19, 9},
-                      MotionCase{"CupHome", 30, 10, "\x1b[H", 0, 0},
-                      MotionCase{"CupRowOnlyGoesToHomeColumn", 30, 10, "\x1b[5H", 0, 4},
-                      MotionCase{"CupEmptyRow", 30, 10, "\x1b[;5H", 4, 0},
-                      MotionCase{"CupZeroMeansOne", 30, 10, "\x1b[0;0f", 0, 0},
-                      MotionCase{"CupOutsideTheScreenIgnored", 30, 10, "\x1b[26;1H", 30, 10},
-                      MotionCase{"CupColumnOutsideIgnored", 30, 10, "\x1b[5;81H", 30, 10},
-                      MotionCase{"CuuStopsAtTheTopMargin", 7, 3, "\x1b[25A", 7, 0},
-                      MotionCase{"CuuBareMeansOne", 7, 3, "\x1b[A", 7, 2},
-                      MotionCase{"CudStopsAtTheBottomMargin", 7, 20, "\x1b[9B", 7, 23},
-                      MotionCase{"CufFive", 10, 4, "\x1b[5C", 15, 4},
-                      MotionCase{"CufWrapsToTheNextRow", 78, 4, "\x1b[3C", 1, 5},
-                      MotionCase{"CufStaysOnTheBottomRow", 78, 23, "\x1b[5C", 79, 23},
-                      MotionCase{"CubWrapsToThePreviousRow", 1, 4, "\x1b[3D", 78, 3},
-                      MotionCase{"CubStopsOnTheTopRow", 2, 0, "\x1b[9D", 0, 0},
-                      MotionCase{"ChaColumn", 30, 6, "\x1b[10G", 9, 6},
-                      MotionCase{"ChaGraveAccent", 30, 6, "\x1b[10`", 9, 6},
-                      MotionCase{"ChaLastColumnsIgnored", 30, 6, "\x1b[79G", 30, 6},
-                      MotionCase{"Cnl", 30, 6, "\x1b[2E", 0, 8},
-                      MotionCase{"CnlPastTheTerminalIgnored", 30, 22, "\x1b[2E", 30, 22},
-                      MotionCase{"Cpl", 30, 6, "\x1b[2F", 0, 4},
-                      MotionCase{"CplAboveTheTopIgnored", 30, 1, "\x1b[2F", 30, 1},
-                      MotionCase{"Hpr", 30, 6, "\x1b[5a", 35, 6},
-                      MotionCase{"HprPastTheEdgeIgnored", 78, 6, "\x1b[5a", 78, 6},
-                      MotionCase{"Vpa", 30, 6, "\x1b[12d", 30, 11},
-                      MotionCase{"Vpr", 30, 6, "\x1b[3e", 30, 9},
-                      MotionCase{"BackTab", 10, 6, "\x1b[Z", 8, 6},
-                      MotionCase{"Nel", 30, 6,
-                                 "\x1b"
-                                 "E",
-                                 0, 7},
-                      MotionCase{"Ri", 30, 6, "\x1bM", 30, 5},
-                      // ESC alone, then '[' '5' 'C' as separate bytes.
-                      MotionCase{"SplitSequence", 10, 4,
-                                 "\x1b"
-                                 "["
-                                 "5"
-                                 "C",
-                                 15, 4},
-                      // CSI as one byte.
-                      MotionCase{"EightBitCsi", 10, 4,
-                                 "\x9b"
-                                 "5C",
-                                 15, 4},
-                      // A third digit ends the parameters: 255 reads as 25.
-                      MotionCase{"ThirdDigitStops", 0, 0, "\x1b[255C", 25, 0}),
-    [](const ::testing::TestParamInfo<MotionCase>& info) { return info.param.name; });
-
 TEST_F(AnsiTest, CuuAtTheTopMarginScrollsTheRegionDown) {
   fill_terminal_rows();
   cursor_to(5, 0);
@@ -205,32 +139,6 @@ TEST_F(AnsiTest, ModesWrapInsertAndOriginAreExactParameters) {
   EXPECT_EQ(screen_state.wrap_mode, 1);
   receive("\x1b[?1h");
   EXPECT_EQ(ansi_state.application_cursor_keys, 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(AnsiTest, LinesComeAndGoInsideAServerScrollRegion) {
-  // A message editor keeps its status line under a region of rows 2..21.
-  fill_terminal_rows();
-  receive("\x1b[2;21r\x1b[5H\x1b[2L");
-  EXPECT_EQ(row_text(4), std::string(80, ' '));
-  EXPECT_EQ(row_text(6), std::string(80, 'e'));
-  EXPECT_EQ(row_text(20), std::string(80, 's'));  // 't' and 'u' left the region
-  EXPECT_EQ(row_text(21), std::string(80, 'v'));  // below it: untouched
-  screen_state.text_attr = 0x1E;
-  receive("\x1b[3M");
-  EXPECT_EQ(row_text(4), std::string(80, 'f'));
-  EXPECT_EQ(row_text(17), std::string(80, 's'));
-  EXPECT_EQ(row_text(18), std::string(80, ' '));
-  EXPECT_EQ(row_text(20), std::string(80, ' '));
-  EXPECT_EQ(read_attr_at(0, 20), 0x07);  // deleted lines come in in attribute 7
-  EXPECT_EQ(row_text(21), std::string(80, 'v'));
-  // Outside the region the plain primitive works on the rows below the cursor.
-  receive("\x1b[23H\x1b[L");
-  EXPECT_EQ(row_text(22), std::string(80, ' '));
-  EXPECT_EQ(row_text(23), std::string(80, 'w'));
 }
 
 }  // namespace

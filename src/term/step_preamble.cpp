@@ -1,0 +1,25 @@
+#include "term/step_preamble.h"
+
+#include "capture/log_file.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+
+uint8_t send_typed_char(uint8_t ch) {
+  if (line_settings.data_bits < 8) fold_to_ascii(ch);
+  port_put(line_settings.port, ch);
+  return ch;
+}
+
+bool take_received_byte(uint8_t& byte) {
+  const int port = line_settings.port;
+  if (!port_rx_ready(port)) return false;
+  byte = port_get(port);
+  aux_echo(byte);
+  return true;
+}
+
+void note_received_byte(uint8_t byte) {
+  if (log_state == 1) log_byte(byte);
+  auto_start_feed(byte);
+}

@@ -1,0 +1,17 @@
+// What every emulator step begins with: the typed character sent to the
+// line, and the received byte taken, copied to the auxiliary terminal,
+// logged and shown to the download detectors.
+#pragma once
+#include <cstdint>
+
+// Folds the character to 7 bits on a 7-bit line, queues it on the line
+// port and returns the byte sent (the one a local echo shows).
+uint8_t send_typed_char(uint8_t ch);
+
+// Takes the next received byte, if one waits, and copies it to the
+// auxiliary terminal.
+bool take_received_byte(uint8_t& byte);
+
+// A received byte to the log while it records, then to the ZOK and ZMODEM
+// detectors.
+void note_received_byte(uint8_t byte);
