@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "host/clock.h"
-#include "host/modem/hayes_modem.h"
 #include "host/line/loop_line.h"
 #include "host/line/paced_line.h"
+#include "host/modem/hayes_modem.h"
 #include "pc/uart.h"
 #include "support/telnet_server.h"
 
@@ -37,13 +37,17 @@ TEST(BackendValues, EachFormNamesItsBackend) {
       {"telnet:[::1]:23", Kind::kTelnet, "::1:23"},
       {"tcp:10.0.0.2:6400", Kind::kTcp, "10.0.0.2:6400"},
       {"exec:sz -b file.zip", Kind::kExec, "sz -b file.zip"},
+      {"listen:4000", Kind::kListen, "127.0.0.1:4000"},
+      {"listen:0", Kind::kListen, "127.0.0.1:0"},
+      {"listen:0.0.0.0:4000", Kind::kListen, "0.0.0.0:4000"},
+      {"listen:[::1]:0", Kind::kListen, "::1:0"},
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);
     ASSERT_TRUE(parsed.choice) << c.value << ": " << parsed.error;
     EXPECT_EQ(parsed.choice->kind, c.kind) << c.value;
     std::string detail = parsed.choice->path + parsed.choice->command;
-    if (c.kind == Kind::kTelnet || c.kind == Kind::kTcp) {
+    if (c.kind == Kind::kTelnet || c.kind == Kind::kTcp || c.kind == Kind::kListen) {
       detail = parsed.choice->address.host + ":" + std::to_string(parsed.choice->address.port);
     }
     EXPECT_EQ(detail, c.detail) << c.value;
@@ -66,6 +70,10 @@ TEST(BackendValues, BadValuesSayWhatIsWrong) {
       {"telnet:host;rm -rf /:23", "not a host and port"},
       {"exec:", "a command is needed"},
       {"exec:   ", "a command is needed"},
+      {"listen:", "not a port"},
+      {"listen:99999", "not a port"},
+      {"listen:host", "not a port"},
+      {"listen:1.2.3.4:x", "not a port"},
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);

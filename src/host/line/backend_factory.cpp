@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "host/line/exec_line.h"
-#include "host/modem/hayes_modem.h"
+#include "host/line/listen_line.h"
 #include "host/line/loop_line.h"
 #include "host/line/paced_line.h"
 #include "host/line/pty_line.h"
 #include "host/line/socket_line.h"
 #include "host/line/tty_line.h"
+#include "host/modem/hayes_modem.h"
 #include "pc/uart.h"
 
 namespace host {
@@ -17,8 +18,8 @@ namespace host {
 namespace {
 
 constexpr char kUsage[] =
-    "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, pty, "
-    "exec:COMMAND, loop, none)";
+    "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, "
+    "listen:[ADDR:]PORT, pty, exec:COMMAND, loop, none)";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -69,6 +70,13 @@ ParsedBackend parse_backend_value(std::string_view value) {
   if (starts_with(value, "telnet:"))
     return parse_network(value.substr(7), BackendChoice::Kind::kTelnet);
   if (starts_with(value, "tcp:")) return parse_network(value.substr(4), BackendChoice::Kind::kTcp);
+  if (starts_with(value, "listen:")) {
+    auto address = parse_listen_address(value.substr(7));
+    if (!address) return error_of("not a port or a numeric address and port (listen:4000)");
+    choice.kind = BackendChoice::Kind::kListen;
+    choice.address = *address;
+    return choice_of(choice);
+  }
   if (starts_with(value, "exec:")) {
     choice.kind = BackendChoice::Kind::kExec;
     choice.command = std::string(value.substr(5));
@@ -111,6 +119,13 @@ OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pa
     }
     case BackendChoice::Kind::kPty: {
       auto line = std::make_unique<PtyLine>(loop);
+      opened.error = line->open();
+      opened.notice = line->describe();
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendChoice::Kind::kListen: {
+      auto line = std::make_unique<ListenLine>(loop, choice.address);
       opened.error = line->open();
       opened.notice = line->describe();
       opened.backend = std::move(line);

@@ -3,6 +3,7 @@
 //   /dev/ttyS0, tty:PATH       a serial device
 //   telnet:HOST[:PORT]         a telnet connection made at start (port 23)
 //   tcp:HOST:PORT              a raw TCP connection made at start
+//   listen:[ADDR:]PORT         a TCP server taking one caller (127.0.0.1)
 //   pty                        a pseudo-terminal (its path is printed)
 //   exec:COMMAND               a child process on a socketpair
 //   loop                       what is sent comes back
@@ -22,10 +23,10 @@
 namespace host {
 
 struct BackendChoice {
-  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone };
+  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone, kListen };
   Kind kind = Kind::kModem;
   std::string path;     // kTty
-  NetAddress address;   // kTelnet, kTcp
+  NetAddress address;   // kTelnet, kTcp, kListen
   std::string command;  // kExec
 };
 
@@ -39,7 +40,7 @@ ParsedBackend parse_backend_value(std::string_view value);
 struct OpenedBackend {
   std::unique_ptr<pc::LineBackend> backend;  // null for kNone, or on failure
   std::string error;                         // "connection refused", "No such file..."
-  std::string notice;                        // for a pty: "pty /dev/pts/7"
+  std::string notice;                        // for a pty: "pty /dev/pts/7"; "listen 127.0.0.1:4000"
 };
 
 // Opens what `choice` names (a telnet or tcp connection is made here, with
