@@ -1,6 +1,10 @@
 // Services shared by the transfers (and the ANSI music reader): the timed
-// byte reader and the line purge.
+// byte reader and the line purge, the short names shown and sent, file
+// sizes and dates, the speed and time-left displays, and the name, handle
+// and send mode the menus hand to the protocols.
 #pragma once
+#include <cstdint>
+#include <ctime>
 
 constexpr int kWaitTimeout = -1;
 constexpr int kWaitUserAbort = -2;
@@ -13,3 +17,52 @@ int wait_byte(int period_s, int periods);
 
 // Reads and drops bytes until the line has been quiet for a 1-second period.
 void purge_line();
+
+// --- what the menus hand to the protocols
+constexpr int kNameBufferSize = 90;
+// The name typed in the last prompt (or found by the command-line mode).
+extern char transfer_file_name[kNameBufferSize];
+// The open file of a ZOK or ASCII send (they close it themselves).
+extern int transfer_handle;
+
+// How the send prompt's name ended: "*" for a slow line with a small modem
+// buffer, "$" for the other pacing.
+enum SendMode : uint8_t { kSendPlain = 0, kSendSlow = 1, kSendDollar = 2 };
+
+// Strips the "*" and then the "$" suffix (with the blanks around them) off
+// a typed name, in place.
+SendMode take_send_suffixes(char* name);
+// Blanks off both ends, in place.
+void trim_blanks(char* text);
+
+// --- names
+constexpr int kShortNameSize = 13;
+// The short lower-case name of `path` (its last part, at most 12
+// characters). Turns the path's '/' into '\' in place.
+void transfer_name(char* destination, char* path);
+// A leading dot becomes '!'; of the other dots only the first is kept.
+void fix_dots(char* name);
+// The name holds ".arc", ".zip", ".pak", ".zoo" or ".lzh".
+bool is_archive_name(const char* name);
+
+// --- files
+// Size of the file at `path`, 0 when it cannot be opened.
+int32_t existing_file_size(const char* path);
+// Size of an open file as the file system knows it (0 on an error).
+int32_t open_file_size(int handle);
+// Modification time of an open file as seconds since 1970, 0 when unknown.
+std::time_t open_file_time(int handle);
+// Sets an open file's date and time words from a local time (seconds
+// field left 0).
+bool set_file_time(int handle, const std::tm& local);
+
+// --- progress
+// Characters per second between two clock readings in seconds, shown at
+// column 30, row 15; 0 (and nothing shown) with no bytes or no time.
+int32_t show_speed(uint32_t start_s, uint32_t now_s, int32_t bytes);
+// Keeps a remaining count: bytes <= 0 starts it at `total`, otherwise
+// takes `bytes` off. Shows it at column 30, row 14 and the time left at
+// column 30, row 16, unless the speed is 0 or the count went negative.
+void show_remaining(int32_t speed, int32_t total, int32_t bytes);
+// The seconds clock of the transfers (monotonic).
+uint32_t transfer_clock_s();

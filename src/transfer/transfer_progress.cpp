@@ -1,0 +1,39 @@
+// The speed and time-left fields of the status windows.
+#include <cstdio>
+
+#include "pc/machine.h"
+#include "screen/screen.h"
+#include "transfer/services.h"
+#include "transfer/status_window.h"
+
+namespace {
+int32_t remaining_count = 0;
+}  // namespace
+
+uint32_t transfer_clock_s() {
+  return static_cast<uint32_t>(pc::now_us() / 1000000);
+}
+
+int32_t show_speed(uint32_t start_s, uint32_t now_s, int32_t bytes) {
+  if (bytes <= 0 || now_s <= start_s) return 0;
+  const int32_t speed = static_cast<int32_t>(static_cast<uint32_t>(bytes) / (now_s - start_s));
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(speed));
+  transfer_value(kValueColumn, kSpeedRow, text, kSpeedWidth);
+  return speed;
+}
+
+void show_remaining(int32_t speed, int32_t total, int32_t bytes) {
+  if (bytes <= 0)
+    remaining_count = total;
+  else
+    remaining_count -= bytes;
+  if (speed <= 0 || remaining_count < 0) return;
+  char text[40];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(remaining_count));
+  transfer_value(kValueColumn, kRemainingRow, text, kRemainingWidth);
+  const int32_t seconds_left = remaining_count / speed;
+  std::snprintf(text, sizeof text, "%ld mn %ld sec.  ", static_cast<long>(seconds_left / 60),
+                static_cast<long>(seconds_left % 60));
+  put_text_at(kValueColumn, kTimeLeftRow, text, kAttrValue);
+}
