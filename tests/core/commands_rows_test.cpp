@@ -89,6 +89,7 @@ TEST_F(CommandKeys, ConfigurationBringsTheRowsInLineWithTheSettings) {
     h->run_ms(200);
     const bool changes = screen_state.max_row != step.max_row;
     key(alt('s'));
+    key("\x1b");  // leaves the configuration screen unchanged
     EXPECT_EQ(screen_state.max_row, step.max_row) << int(step.screen_lines);
     // Read through the screen record: a display faked as found with 33
     // rows has no such mode in the video model.

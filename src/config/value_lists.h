@@ -1,0 +1,25 @@
+// Values the configuration editors cycle through with SPACE, shared by the
+// main screen and the directory editor.
+#pragma once
+#include <cstdint>
+
+// 75 .. 57600 in the order SPACE walks them.
+inline constexpr uint16_t kSpeedList[] = {75, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
+inline constexpr int kSpeedCount = 9;
+
+// Position of a speed in the list as the editors look it up on entering
+// the field: among the first eight, anything else counting as the ninth.
+int speed_index(uint16_t baud_rate);
+// The speed SPACE gives after `baud_rate` (57600 and unknown ones give 75).
+uint16_t next_speed(uint16_t baud_rate);
+
+// `value` + 1 within first..last, wrapping to first.
+uint8_t next_in_range(uint8_t value, uint8_t first, uint8_t last);
+
+// Moving through an editor's n lines or fields, wrapping at both ends.
+inline int next_wrapped(int index, int count) {
+  return index + 1 < count ? index + 1 : 0;
+}
+inline int previous_wrapped(int index, int count) {
+  return index > 0 ? index - 1 : count - 1;
+}
