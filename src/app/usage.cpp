@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/version.h"
+#include "base/version.h"
 
 #ifndef ZOKA_VERSION
 #define ZOKA_VERSION "dev"

@@ -6,7 +6,7 @@
 
 #include "config/config_block.h"
 #include "config/config_store.h"
-#include "core/version.h"
+#include "base/version.h"
 #include "pc/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

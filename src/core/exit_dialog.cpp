@@ -8,7 +8,7 @@
 #include "core/closing_screen.h"
 #include "core/hooks.h"
 #include "core/session.h"
-#include "core/version.h"
+#include "base/version.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"

@@ -4,7 +4,7 @@
 
 #include "core/commands.h"
 #include "core/session.h"
-#include "core/version.h"
+#include "base/version.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"

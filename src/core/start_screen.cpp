@@ -1,6 +1,6 @@
 #include "core/start_screen.h"
 
-#include "core/version.h"
+#include "base/version.h"
 #include "pc/cp437.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"

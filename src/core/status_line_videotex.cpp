@@ -3,7 +3,7 @@
 #include "capture/log_file.h"
 #include "core/status_line.h"
 #include "core/status_line_fields.h"
-#include "core/version.h"
+#include "base/version.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
