@@ -329,9 +329,12 @@ std::string run_child_until(int master, int slave, void (*ending)(), int& status
     _exit(0);
   }
   std::string out;
+  // Once reaped, the child is not asked for again: what it wrote is read
+  // until the pty stays quiet.
+  bool exited = false;
   for (;;) {
     struct pollfd p = {master, POLLIN, 0};
-    const bool exited = waitpid(child, &status, WNOHANG) == child;
+    if (!exited) exited = waitpid(child, &status, WNOHANG) == child;
     if (poll(&p, 1, exited ? 100 : 50) > 0) {
       char buffer[4096];
       const ssize_t n = read(master, buffer, sizeof buffer);
