@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "base/timing.h"
 #include "capture/backlog.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "core/aux_terminal.h"
@@ -16,7 +16,6 @@
 #include "core/session.h"
 #include "core/start_screen.h"
 #include "core/status_line.h"
-#include "base/timing.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/video.h"
@@ -25,6 +24,7 @@
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "term/terminal.h"
 #include "term/videotex_frame.h"
 #include "transfer/command_line_send.h"
@@ -93,6 +93,7 @@ int zoka_main(int argc, char** argv) {
   quit_requested = carrier_seen = command_line_mode = print_screen_requested = 0;
   aux_port = 0;
   aux_speed = 0;
+  line_changed = draw_status_line;
   delay_ms(kStartPauseMs);
   if (pc::dos_major_version() < 3)
     return fail(

@@ -4,7 +4,7 @@
 #include "screen/screen.h"
 #include "term/terminal.h"
 
-uint8_t status_hidden = 0;
+uint8_t& status_hidden = screen_state.status_hidden;
 
 uint8_t status_line_attr() {
   if (screen_state.mono_display || !screen_state.colour_active) return 0x70;

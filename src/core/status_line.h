@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t status_hidden;  // 1 hidden (ALT-F), 0 shown
+// 1 hidden (ALT-F), 0 shown; kept in the screen state, whose terminal area
+// follows it.
+extern uint8_t& status_hidden;
 
 // Attribute of the status line for the current display and emulation.
 uint8_t status_line_attr();

@@ -1,8 +1,6 @@
 #include "screen/cells.h"
 
-#include "core/status_line.h"
 #include "pc/video.h"
-#include "term/terminal.h"
 
 ScreenState screen_state;
 
@@ -50,14 +48,11 @@ uint8_t plain_attr_rule(uint8_t attr) {
 }
 
 uint8_t scroll_fill_attr(uint8_t attr) {
-  return mode_qnx && qnx_attr ? qnx_attr : attr;
+  const uint8_t* fill = screen_state.fill_attr;
+  return fill && *fill ? *fill : attr;
 }
 
 int terminal_last_row() {
-  const int last = screen_state.max_row - 1 + (status_hidden ? 1 : 0);
+  const int last = screen_state.max_row - 1 + (screen_state.status_hidden ? 1 : 0);
   return last > screen_state.max_row ? screen_state.max_row : last;
 }
-
-// Owned by the QNX emulator; defined here until it exists because the
-// scrolls above read it.
-uint8_t qnx_attr = 7;

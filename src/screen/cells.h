@@ -27,11 +27,8 @@ void fill_cells(int first, int count, uint8_t ch, uint8_t attr);
 uint8_t text_attr_rule(uint8_t attr);
 // Monochrome rule of boxes and erasing: always 0x07.
 uint8_t plain_attr_rule(uint8_t attr);
-// The QNX emulator's erase attribute (defined here until that emulator
-// exists).
-extern uint8_t qnx_attr;
-// Attribute of rows uncovered by a scroll: the QNX erase attribute while
-// that emulation runs and it is set, else the one given.
+// Attribute of rows uncovered by a scroll: the emulator's erase attribute
+// (fill_attr) while it is set and nonzero, else the one given.
 uint8_t scroll_fill_attr(uint8_t attr);
 
 // Last row that belongs to the terminal (max_row - 1, or max_row when the

@@ -2,7 +2,6 @@
 // monochrome adapter).
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "term/terminal.h"
 
 constexpr uint8_t kCursorHidden = 0x20;
 
@@ -11,7 +10,7 @@ void set_cursor_visible(bool visible) {
     pc::bios_set_cursor_shape(kCursorHidden, pc::video_state().cursor_end);
     return;
   }
-  const bool insert = insert_mode != 0;
+  const bool insert = screen_state.insert_cursor != 0;
   if (screen_state.big_font)
     pc::bios_set_cursor_shape(insert ? 2 : 4, 5);
   else if (screen_state.mono_display)

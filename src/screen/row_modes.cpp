@@ -1,7 +1,6 @@
 // The 25, 28, 33 and 43/50-row text modes: a ROM font load, then the
 // screen record follows the new row count.
 #include "config/config_block.h"
-#include "core/status_line.h"
 #include "pc/video.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"
@@ -27,7 +26,7 @@ static void enter_row_mode(const RowMode& mode) {
   s.max_row = mode.max_row;
   s.vtx_top_row = mode.vtx_top_row;
   s.vtx_bottom_row = mode.vtx_top_row + 24;
-  s.bottom_row = s.max_row - 1 + (status_hidden ? 1 : 0);
+  s.bottom_row = s.max_row - 1 + (s.status_hidden ? 1 : 0);
   s.big_font = mode.big_font;
   set_cursor_visible(true);
   if (mouse_pointer_in_use())

@@ -3,10 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "sound/music.h"
 #include "screen/cells.h"
 #include "screen/mouse_hooks.h"
-#include "term/terminal.h"
+#include "sound/music.h"
 
 static void drop_saved_image() {
   delete[] screen_state.saved_screen;
@@ -56,7 +55,7 @@ void restore_screen() {
     mouse_pointer_move_to(s.max_col, s.max_row - 1);
     mouse_pointer_show();
   }
-  if (mode_videotex) videotex_palette_on();
+  if (s.videotex_palette) videotex_palette_on();
 }
 
 void open_window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {

@@ -34,6 +34,17 @@ struct ScreenState {
   uint8_t saved_cursor_row = 0;
   // Size of the held image: the row mode may change before it is put back.
   uint16_t saved_screen_bytes = 0;
+  // Set by the layers above, read here. While the status line is hidden
+  // (core's status_hidden names this field) the terminal area reaches the
+  // last row.
+  uint8_t status_hidden = 0;
+  // The insert cursor shape (the emulators' insert_mode names this field).
+  uint8_t insert_cursor = 0;
+  // The emulator's erase attribute while its emulation runs: rows uncovered
+  // by a scroll take it when it is nonzero. Null: the attribute given.
+  const uint8_t* fill_attr = nullptr;
+  // The Videotex palette is put back when a pop-up window closes.
+  uint8_t videotex_palette = 0;
 };
 
 extern ScreenState screen_state;

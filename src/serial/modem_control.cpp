@@ -1,8 +1,7 @@
 #include "serial/modem_control.h"
 
-#include "config/config_block.h"
-#include "core/status_line.h"
 #include "base/timing.h"
+#include "config/config_block.h"
 #include "pc/machine.h"
 #include "serial/kxtel_card.h"
 #include "serial/line_settings.h"
@@ -33,6 +32,7 @@ void wait_transmit_drained(int port) {
 
 uint8_t v23_inverted = 0;
 uint8_t saved_local_echo = 0;
+void (*line_changed)() = nullptr;
 
 void initialise_modem() {
   if (port_carrier(line_settings.port)) return;  // a connection is already up
@@ -73,7 +73,7 @@ uint8_t server_inversion_request() {
   saved_local_echo = local_echo;
   local_echo = 1;
   v23_inverted = 1;
-  draw_status_line();
+  if (line_changed) line_changed();
   delay_ms(600);
   return port_rx_ready(port) ? port_get(port) : 0;
 }

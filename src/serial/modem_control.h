@@ -7,6 +7,9 @@
 extern uint8_t v23_inverted;
 // Local echo as it was before the reversal forced it on.
 extern uint8_t saved_local_echo;
+// Called once the V23 channel was reversed or put back, for the status
+// line to show it; set by the start-up.
+extern void (*line_changed)();
 
 void initialise_modem();
 // ALT-H: DTR dropped for half a second, then the hang-up string while the

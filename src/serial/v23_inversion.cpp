@@ -1,9 +1,8 @@
 // ALT-I: the V23 channel reversal asked by the user, and its undoing. The
 // Minitel used as a modem and the KxTel card undo it through their own
 // modules, which come later; on them the key does what it can.
-#include "config/config_block.h"
-#include "core/status_line.h"
 #include "base/timing.h"
+#include "config/config_block.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
@@ -42,6 +41,6 @@ void toggle_v23_inversion() {
   if (modem != kModemKxtel) modem_back_to_normal_v23();
   local_echo = saved_local_echo;
   v23_inverted = 0;
-  draw_status_line();
+  if (line_changed) line_changed();
   delay_ms(600);
 }

@@ -10,6 +10,9 @@ extern uint8_t ansi_music_active;     // tunes received in ANSI mode play
 // 1 after MB in a tune: the ANSI step keeps running between its commands.
 // Not reset by play_tune; the ANSI emulator clears it after each tune.
 extern int16_t tune_background;
+// What runs between the commands of a background tune (the ANSI emulator
+// sets its step here); nothing when null.
+extern void (*tune_background_step)();
 
 // Square wave of channel 2 on the speaker (0 Hz is taken as silence).
 void speaker_on(uint16_t frequency_hz);

@@ -2,12 +2,12 @@
 // the ANSI step between commands while the tune plays in the background.
 #include <algorithm>
 
+#include "base/timing.h"
 #include "sound/music.h"
 #include "sound/tune_player.h"
-#include "base/timing.h"
-#include "term/terminal.h"
 
 int16_t tune_background = 0;
+void (*tune_background_step)() = nullptr;
 
 namespace {
 
@@ -24,7 +24,7 @@ class SpeakerTuneOutput : public TuneOutput {
     }
   }
   void before_command() override {
-    if (tune_background == 1) ansi_step();
+    if (tune_background == 1 && tune_background_step) tune_background_step();
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "sound/music.h"
 #include "term/ansi_state.h"
+#include "term/terminal.h"
 #include "transfer/services.h"
 
 namespace {
@@ -44,6 +45,7 @@ void collect(TuneText& tune) {
 }
 
 void play_one(const char* text) {
+  tune_background_step = ansi_step;
   play_tune(text);
   tune_background = 0;
 }

@@ -2,7 +2,8 @@
 #include "term/qnx.h"
 
 #include "config/config_block.h"
-#include "screen/cells.h"
+
+uint8_t qnx_attr = 7;
 
 void qnx_reset_on_select() {
   qnx_attr = config.terminal_attr;

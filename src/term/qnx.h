@@ -1,6 +1,12 @@
 // QNX console emulator: what the command keys call besides qnx_step.
 #pragma once
 
+#include <cstdint>
+
+// The QNX erase attribute: rows uncovered by a scroll take it while the
+// emulation runs and it is nonzero.
+extern uint8_t qnx_attr;
+
 // ALT-Q: the colour attributes start from terminal_attr, the parser from
 // its ground state.
 void qnx_reset_on_select();

@@ -13,7 +13,8 @@ void set_terminal_mode(uint8_t start_terminal);  // 0 TTY, 1 ANSI, 2 VIDEOTEX, 3
 extern uint8_t local_echo;
 extern uint8_t cr_adds_lf;
 extern uint8_t destructive_motion;
-extern uint8_t insert_mode;
+// Kept in the screen state, whose cursor shape follows it.
+extern uint8_t& insert_mode;
 extern uint8_t doorway_mode;
 extern char* answer_back;  // 41 bytes, allocated at start-up
 

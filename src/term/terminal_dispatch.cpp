@@ -1,3 +1,5 @@
+#include "screen/screen.h"
+#include "term/qnx.h"
 #include "term/terminal.h"
 
 uint8_t mode_tty = 1;
@@ -21,6 +23,8 @@ void set_terminal_mode(uint8_t start_terminal) {
       mode_tty = 1;
       break;
   }
+  screen_state.fill_attr = mode_qnx ? &qnx_attr : nullptr;
+  screen_state.videotex_palette = mode_videotex;
 }
 
 void terminal_step() {

@@ -15,6 +15,7 @@
 #include "screen/screen.h"
 #include "support/speaker_recorder.h"
 #include "term/ansi_state.h"
+#include "term/qnx.h"
 #include "term/terminal.h"
 
 namespace {

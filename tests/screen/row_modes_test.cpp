@@ -96,10 +96,10 @@ TEST_F(RowModesTest, Lines28BecomesLines33WhenStartedIn33) {
 }
 
 TEST_F(RowModesTest, BottomRowFollowsTheStatusLine) {
-  status_hidden = 1;
+  screen_state.status_hidden = 1;
   set_lines_28(false);
   EXPECT_EQ(screen_state.bottom_row, 27);
-  status_hidden = 0;
+  screen_state.status_hidden = 0;
   set_lines_25(false);
   EXPECT_EQ(screen_state.bottom_row, 23);
 }
@@ -114,7 +114,7 @@ TEST_F(RowModesTest, CursorShapes) {
   for (const Case& c : cases) {
     screen_state.big_font = c.big_font;
     screen_state.mono_display = c.mono;
-    insert_mode = c.insert;
+    screen_state.insert_cursor = c.insert;
     set_cursor_visible(true);
     EXPECT_EQ(pc::video_state().cursor_start, c.start);
     EXPECT_EQ(pc::video_state().cursor_end, c.end);

@@ -2,8 +2,8 @@
 // the palette switch around windows.
 #include <vector>
 
-#include "sound/music.h"
 #include "screen_fixture.h"
+#include "sound/music.h"
 
 class SavedScreenTest : public ScreenTest {
  protected:
@@ -71,13 +71,13 @@ TEST_F(SavedScreenTest, RestoreAfterTheRowModeShrankStaysInsideTheScreen) {
 }
 
 TEST_F(SavedScreenTest, WindowsShowNormalColoursOverVideotex) {
-  mode_videotex = 1;
+  screen_state.videotex_palette = 1;
   videotex_palette_on();
   save_screen();
   EXPECT_EQ(pc::video_state().palette[6], 0x14);
   restore_screen();
   EXPECT_EQ(pc::video_state().palette[6], 0x26);
-  mode_videotex = 0;
+  screen_state.videotex_palette = 0;
   save_screen();
   restore_screen();
   EXPECT_EQ(pc::video_state().palette[6], 0x14);

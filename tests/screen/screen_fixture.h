@@ -7,10 +7,8 @@
 #include <string>
 
 #include "config/config_block.h"
-#include "core/status_line.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "term/terminal.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -20,10 +18,6 @@ class ScreenTest : public ::testing::Test {
     screen_state.video_memory = pc::video_segment(0xB800);
     config.video_card = 2;
     config.bell_mode = 0;
-    status_hidden = 0;
-    mode_qnx = 0;
-    mode_videotex = 0;
-    insert_mode = 0;
     clear_screen(0x07);
   }
   void TearDown() override {

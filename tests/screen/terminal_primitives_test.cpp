@@ -44,17 +44,17 @@ TEST_F(PrimitivesTest, PutCharWithoutWrapStaysOnLastColumn) {
   EXPECT_EQ(screen_state.cursor_row, 5);
 }
 
-TEST_F(PrimitivesTest, ScrollFillUsesQnxAttributeWhileQnxRuns) {
+TEST_F(PrimitivesTest, ScrollFillUsesTheEmulatorsAttributeWhileSet) {
   screen_state.text_attr = 0x1E;
-  qnx_attr = 0x47;
-  mode_qnx = 1;
+  uint8_t fill = 0x47;
+  screen_state.fill_attr = &fill;
   scroll_window_up(1, 0, 0, 79, 23);
   EXPECT_EQ(read_attr_at(0, 23), 0x47);
-  qnx_attr = 0;
+  fill = 0;
   scroll_window_up(1, 0, 0, 79, 23);
   EXPECT_EQ(read_attr_at(0, 23), 0x1E);
-  mode_qnx = 0;
-  qnx_attr = 0x47;
+  fill = 0x47;
+  screen_state.fill_attr = nullptr;
   delete_lines(1, 0x30);
   EXPECT_EQ(read_attr_at(0, 23), 0x30);
 }
@@ -145,7 +145,7 @@ TEST_F(PrimitivesTest, EraseToAndFromScreenEnds) {
   EXPECT_EQ(read_char_at(79, 23), ' ');
   EXPECT_EQ(read_char_at(0, 24), '!');  // the status row stays
 
-  status_hidden = 1;
+  screen_state.status_hidden = 1;
   erase_to_eos(0x1F);
   EXPECT_EQ(read_char_at(0, 24), ' ');
 
