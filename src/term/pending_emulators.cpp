@@ -1,10 +1,7 @@
-// The Videotex and QNX steps until those emulators are built: the TTY step
-// stands in so that keys and received bytes keep flowing in those modes.
+// The QNX step until that emulator is built: the TTY step stands in so
+// that keys and received bytes keep flowing in that mode.
 #include "term/terminal.h"
 
-void videotex_step() {
-  tty_step();
-}
 void qnx_step() {
   tty_step();
 }

@@ -19,7 +19,11 @@ bool take_received_byte(uint8_t& byte) {
   return true;
 }
 
-void note_received_byte(uint8_t byte) {
+void log_received_byte(uint8_t byte) {
   if (log_state == 1) log_byte(byte);
+}
+
+void note_received_byte(uint8_t byte) {
+  log_received_byte(byte);
   auto_start_feed(byte);
 }

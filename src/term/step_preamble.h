@@ -12,6 +12,8 @@ uint8_t send_typed_char(uint8_t ch);
 // auxiliary terminal.
 bool take_received_byte(uint8_t& byte);
 
+// A received byte to the log while it records.
+void log_received_byte(uint8_t byte);
 // A received byte to the log while it records, then to the ZOK and ZMODEM
 // detectors.
 void note_received_byte(uint8_t byte);

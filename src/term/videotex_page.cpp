@@ -1,32 +1,36 @@
-// Small until the Videotex emulator is built: the page is cleared and
-// characters are written as plain text.
+// The Videotex page as the rest of the program sees it: page or scroll
+// mode, the page clear, a character written, the emulator's start.
 #include "term/videotex_page.h"
 
+#include <cstring>
+
+#include "screen/mouse_hooks.h"
 #include "screen/screen.h"
-#include "term/videotex_frame.h"
+#include "term/videotex_state.h"
 
-uint8_t videotex_page_mode = 0;
-
-namespace {
-constexpr uint8_t kPageAttr = 0x07;
-constexpr int kPageWidth = kVideotexRightCol - kVideotexLeftCol + 1;
-}  // namespace
+// A Minitel starts in page mode, and the services write their pages for
+// it: one that fills the bottom-right cell would scroll up a row otherwise.
+uint8_t videotex_page_mode = 1;
 
 void videotex_clear_page() {
-  const ScreenState& s = screen_state;
-  char blanks[kPageWidth + 1];
-  for (int i = 0; i < kPageWidth; ++i) blanks[i] = ' ';
-  blanks[kPageWidth] = '\0';
-  for (int row = s.vtx_top_row + 1; row <= s.vtx_bottom_row && row <= s.max_row; ++row)
-    put_text_at(kVideotexLeftCol, static_cast<uint8_t>(row), blanks, kPageAttr);
-  screen_state.text_attr = kPageAttr;
-  goto_xy(kVideotexLeftCol, static_cast<uint8_t>(s.vtx_top_row + 1));
+  MousePointerOff pointer_off;
+  for (int row = 1; row <= kVideotexLastRow; ++row)
+    for (int col = 0; col <= kVideotexLastCol; ++col)
+      if (uint8_t* cell = videotex_cell(col, row)) {
+        cell[0] = ' ';
+        cell[1] = kAttrPlain;
+      }
+  std::memset(videotex.inverse_map, 0, sizeof videotex.inverse_map);
+  videotex_reset_attributes();
+  videotex_move_to(0, 1);
 }
 
 void videotex_show_char(uint8_t ch) {
-  put_char(ch);
+  videotex_output(ch);
 }
 
 void videotex_reset() {
+  videotex = VideotexState{};
+  videotex_page_mode = 1;
   videotex_clear_page();
 }

@@ -7,10 +7,12 @@
 // (the page scrolls).
 extern uint8_t videotex_page_mode;
 
-// FF: rows 1-24 of the page blank, the cursor at row 1, left column.
+// FF: rows 1-24 of the page blank in attribute 7, the cursor at row 1,
+// left column, colours, sizes, mosaic and inverse back to their start.
 void videotex_clear_page();
 
-// Writes one character at the cursor as a received one would be.
+// Writes one character at the cursor as a received one would be (with
+// the sizes, colours and advance rules).
 void videotex_show_char(uint8_t ch);
 
 // The emulator back to its start: parser, sizes, colours and page mode;

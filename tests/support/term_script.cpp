@@ -304,7 +304,7 @@ class ScriptRun {
     }
   }
 
-  void set_field(const std::string& name, int value) {
+  uint8_t* field(const std::string& name) {
     const Field fields[] = {
         {"local_echo", &local_echo},
         {"cr_adds_lf", &cr_adds_lf},
@@ -318,13 +318,14 @@ class ScriptRun {
         {"carrier_seen", &carrier_seen},
         {"page_mode", &videotex_page_mode},
     };
-    for (const Field& f : fields) {
-      if (name == f.name) {
-        *f.value = static_cast<uint8_t>(value);
-        return;
-      }
-    }
+    for (const Field& f : fields)
+      if (name == f.name) return f.value;
     fail("unknown field: " + name);
+    return nullptr;
+  }
+
+  void set_field(const std::string& name, int value) {
+    if (uint8_t* f = field(name)) *f = static_cast<uint8_t>(value);
   }
 
   void type_keys(const std::vector<std::string>& w) {
@@ -379,6 +380,10 @@ class ScriptRun {
           return;
         }
       }
+    } else if (what == "field") {
+      if (!need(w, 4)) return;
+      const uint8_t* f = field(w[2]);
+      if (f && *f != number(w[3])) fail(w[2] + " is " + std::to_string(*f) + ", expected " + w[3]);
     } else if (what == "sent") {
       expect_bytes("sent", (pc::pump_now(), line_.take_sent()), bytes_of(w, 2));
     } else if (what == "logged") {

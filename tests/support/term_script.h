@@ -12,6 +12,7 @@
 //   ? cursor 4 1                  expected cursor
 //   ? text 4 1 "text"             expected characters (UTF-8, CP437 cells)
 //   ? attr 4 1 0x14 3             expected attribute of 3 cells
+//   ? field page_mode 1           a field of the `set` table
 //   ? sent DC3 A                  bytes the program sent since the last check
 //   ? logged "abc"                bytes the log received so far
 //

@@ -1,0 +1,76 @@
+// The Minitel keyboard on the PC: function keys as SEP codes, accented
+// letters as G2 sequences, F3 (page or scroll mode) and F4 (intensity).
+#include "core/status_line.h"
+#include "screen/keyboard.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+#include "term/videotex_page.h"
+#include "term/videotex_state.h"
+
+namespace {
+
+constexpr uint8_t kSep = 0x13;
+constexpr uint8_t kSs2 = 0x19;
+constexpr KeyCode kKeyCtrlEnter = 10;
+constexpr KeyCode kKeyF2 = kKeyF1 + 1, kKeyF3 = kKeyF1 + 2, kKeyF4 = kKeyF1 + 3,
+                  kKeyF10 = kKeyF1 + 9;
+
+struct SepKey {
+  KeyCode key;
+  uint8_t letter;
+};
+constexpr SepKey kSepKeys[] = {
+    {kKeyBackspace, 'G'}, {kKeyLeft, 'G'}, {kKeyEnter, 'A'}, {kKeyF1, 'D'},   {kKeyF2, 'C'},
+    {kKeyF10, 'I'},       {kKeyHome, 'F'}, {kKeyUp, 'B'},    {kKeyDown, 'H'}, {kKeyDel, 'E'},
+};
+
+// CP437 letters and signs typed on the PC, and their G2 codes.
+struct G2Key {
+  uint8_t cp437;
+  char first;
+  char second;  // 0: a one-byte code
+};
+constexpr G2Key kG2Keys[] = {
+    {0x85, 'A', 'a'}, {0x83, 'C', 'a'}, {0x84, 'H', 'a'}, {0x82, 'B', 'e'}, {0x8A, 'A', 'e'},
+    {0x88, 'C', 'e'}, {0x89, 'H', 'e'}, {0x8C, 'C', 'i'}, {0x8B, 'H', 'i'}, {0x93, 'C', 'o'},
+    {0x94, 'H', 'o'}, {0x97, 'A', 'u'}, {0x96, 'C', 'u'}, {0x87, 'K', 'c'}, {0xAB, '=', 0},
+    {0xAC, '<', 0},   {0xF1, '1', 0},   {0xF6, '8', 0},   {0xF8, '0', 0},
+};
+
+void send(uint8_t byte) {
+  port_put(line_settings.port, byte);
+}
+
+}  // namespace
+
+bool videotex_translate_key(int key) {
+  for (const SepKey& k : kSepKeys) {
+    if (k.key != key) continue;
+    send(kSep);
+    send(k.letter);
+    return true;
+  }
+  if (key == kKeyCtrlEnter) {
+    send('\r');
+    return true;
+  }
+  if (key == kKeyF3) {
+    videotex_page_mode = !videotex_page_mode;
+    draw_status_line();
+    return true;
+  }
+  if (key == kKeyF4) {
+    videotex_toggle_intensity();
+    return true;
+  }
+  for (const G2Key& k : kG2Keys) {
+    if (k.cp437 != key) continue;
+    send(kSs2);
+    send(static_cast<uint8_t>(k.first));
+    if (k.second) send(static_cast<uint8_t>(k.second));
+    if (local_echo) videotex_output(k.cp437);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,313 @@
+// The multi-byte Videotex sequences: escapes (colours, sizes, the
+// protocol sequences PRO1, PRO2 and PRO3, CSI), US addressing, the G2 set
+// and REP.
+#include "core/commands.h"
+#include "core/status_line.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/modem_control.h"
+#include "serial/port_driver.h"
+#include "term/videotex_page.h"
+#include "term/videotex_state.h"
+
+namespace {
+
+constexpr uint8_t kBlink = 0x80;
+constexpr uint8_t kCp437Grave[5] = {0x85, 0x8A, 0x8D, 0x95, 0x97};       // à è ì ò ù
+constexpr uint8_t kCp437Acute[5] = {0xA0, 0x82, 0xA1, 0xA2, 0xA3};       // á é í ó ú
+constexpr uint8_t kCp437Circumflex[5] = {0x83, 0x88, 0x8C, 0x93, 0x96};  // â ê î ô û
+constexpr uint8_t kCp437Diaeresis[5] = {0x84, 0x89, 0x8B, 0x94, 0x81};   // ä ë ï ö ü
+constexpr uint8_t kIdentification[] = {0x01, 'B', 'r', '0', 0x04};
+
+void end_sequence() {
+  videotex.pending = VideotexPending::kNone;
+  videotex.byte_count = 0;
+}
+
+void skip(uint8_t count) {
+  videotex.pending = VideotexPending::kSkip;
+  videotex.byte_count = 0;
+  videotex.skip_count = count;
+}
+
+void expect_more(VideotexPending pending) {
+  videotex.pending = pending;
+  videotex.byte_count = 0;
+}
+
+void double_height(bool on) {
+  // Row 0 is one row high.
+  videotex.double_height = on && videotex_cursor().row != 0;
+}
+
+void escape(uint8_t byte) {
+  end_sequence();
+  if (byte >= 0x40 && byte <= 0x47) {
+    videotex.foreground = byte - 0x40;
+    videotex_recompute_attr();
+    return;
+  }
+  if (byte >= 0x50 && byte <= 0x57) {
+    videotex.background = byte - 0x50;
+    videotex_recompute_attr();
+    return;
+  }
+  switch (byte) {
+    case 'H':
+      videotex.flash = 1;
+      screen_state.text_attr |= kBlink;
+      break;
+    case 'I':
+      videotex.flash = 0;
+      screen_state.text_attr &= static_cast<uint8_t>(~kBlink);
+      break;
+    case 'L':
+      videotex.double_height = videotex.double_width = 0;
+      break;
+    case 'M':
+      double_height(true);
+      videotex.double_width = 0;
+      break;
+    case 'N':
+      videotex.double_width = 1;
+      videotex.double_height = 0;
+      break;
+    case 'O':
+      videotex.double_width = 1;
+      double_height(true);
+      break;
+    case '\\':
+      videotex.inverse = 0;
+      videotex_recompute_attr();
+      break;
+    case ']':
+      videotex.inverse = 1;
+      videotex_recompute_attr();
+      break;
+    case ' ':
+    case '#':
+    case '8':
+      skip(2);
+      break;
+    case '"':
+    case '5':
+    case '6':
+      skip(1);
+      break;
+    case '/':
+      // The Minitel's own reset: the page cleared, page mode.
+      dispatch_command(kKeyAltV);
+      videotex_page_mode = 1;
+      draw_status_line();
+      skip(1);
+      break;
+    case ';':
+      skip(3);
+      break;
+    case '9':
+      expect_more(VideotexPending::kPro1);
+      break;
+    case ':':
+      expect_more(VideotexPending::kPro2);
+      break;
+    case '[':
+      expect_more(VideotexPending::kCsi);
+      break;
+    default:
+      break;  // not a Videotex escape: ignored
+  }
+}
+
+void pro1(uint8_t byte) {
+  end_sequence();
+  if (byte == 'l') {
+    // The byte read once the channel is reversed is ordinary text.
+    const uint8_t next = server_inversion_request();
+    if (next != 0) port_unget(line_settings.port, next);
+  } else if (byte == 'z' || byte == '{') {
+    for (uint8_t b : kIdentification) port_put(line_settings.port, b);
+  }
+}
+
+void pro2(uint8_t byte) {
+  if (videotex.byte_count++ == 0) {
+    videotex.first_byte = byte;
+    return;
+  }
+  end_sequence();
+  const int first = videotex.first_byte;
+  if (byte == 'C' && (first == 'j' || first == 'i')) {
+    videotex_page_mode = first == 'j';
+    draw_status_line();
+  } else if ((first == '1' || first == '2') && byte != '~') {
+    dispatch_command(kKeyAltA);
+  }
+}
+
+// A control sequence ends at its final byte; none of them is acted on
+// here. Anything that cannot belong to one ends it and is taken as
+// received.
+void control_sequence(uint8_t byte) {
+  if (byte >= 0x20 && byte <= 0x3F) return;
+  end_sequence();
+  if (byte < 0x40 || byte > 0x7E) videotex_receive(byte);
+}
+
+void save_state() {
+  const PagePosition p = videotex_cursor();
+  VideotexSavedState& saved = videotex.saved;
+  saved.col = static_cast<uint8_t>(p.col);
+  saved.row = static_cast<uint8_t>(p.row);
+  saved.double_height = videotex.double_height;
+  saved.double_width = videotex.double_width;
+  saved.attr = screen_state.text_attr;
+  saved.background = videotex.background;
+  saved.foreground = videotex.foreground;
+  saved.inverse = videotex.inverse;
+}
+
+void address(int col, int row) {
+  // An address outside the page would take the cursor out of the window.
+  if (row < 0 || row > kVideotexLastRow || col < 0 || col > kVideotexLastCol) return;
+  if (!videotex.row0_mode && videotex_cursor().row != 0) save_state();
+  videotex_move_to(col, row);
+  videotex.row0_mode = row == 0;
+  videotex.foreground = 7;
+  const uint8_t* cell = videotex_cell(col, row);
+  if (col == 0 || !cell || videotex_inverse_marked(col, row)) {
+    screen_state.text_attr = static_cast<uint8_t>(7 | videotex.intensity);
+    videotex.background = 0;
+  } else {
+    videotex.background = videotex_background_of(cell[1]);
+    screen_state.text_attr = static_cast<uint8_t>((cell[1] & 0xF0) | 7 | videotex.intensity);
+  }
+  videotex.flash = screen_state.text_attr >> 7;
+  videotex.mosaic = videotex.inverse = 0;
+  videotex.double_height = videotex.double_width = 0;
+}
+
+void unit_separator(uint8_t byte) {
+  if (videotex.byte_count++ == 0) {
+    videotex.first_byte = byte;
+    return;
+  }
+  end_sequence();
+  const int r = videotex.first_byte;
+  if (r >= '0' && r <= '2') {
+    if (byte < '0' || byte > '9') return;
+    address(0, 10 * (r - '0') + (byte - '0'));
+  } else {
+    address(byte - 0x41, r - 0x40);
+  }
+}
+
+uint8_t accented(int accent, uint8_t letter) {
+  const char* vowels = "aeiou";
+  for (int i = 0; i < 5; ++i) {
+    if (letter != vowels[i]) continue;
+    switch (accent) {
+      case 'A':
+        return kCp437Grave[i];
+      case 'B':
+        return kCp437Acute[i];
+      case 'C':
+        return kCp437Circumflex[i];
+      default:
+        return kCp437Diaeresis[i];
+    }
+  }
+  return 0;
+}
+
+// The G2 characters that stand alone; 0 for those not shown.
+uint8_t g2_symbol(uint8_t byte) {
+  switch (byte) {
+    case 0x23:
+      return 0x9C;  // £
+    case 0x24:
+      return '$';
+    case 0x26:
+      return '#';
+    case 0x27:
+      return '\'';
+    case 0x2C:
+      return 0x1B;  // ←
+    case 0x2D:
+      return 0x18;  // ↑
+    case 0x2E:
+      return 0x1A;  // →
+    case 0x2F:
+      return 0x19;  // ↓
+    case 0x30:
+      return 0xF8;  // °
+    case 0x31:
+      return 0xF1;  // ±
+    case 0x38:
+      return 0xF6;  // ÷
+    case 0x3C:
+      return 0xAC;  // ¼
+    case 0x3D:
+      return 0xAB;  // ½
+    case 0x3E:
+    case 0x6A:
+    case 0x7A:
+      return 0xA8;  // ¿
+    default:
+      return 0;
+  }
+}
+
+void g2(uint8_t byte) {
+  if (videotex.byte_count++ == 0) {
+    videotex.first_byte = byte;
+    if (byte == 'A' || byte == 'B' || byte == 'C' || byte == 'H') return;
+    end_sequence();
+    if (const uint8_t symbol = g2_symbol(byte)) videotex_output(symbol);
+    return;
+  }
+  end_sequence();
+  if (const uint8_t letter = accented(videotex.first_byte, byte)) {
+    videotex_output(letter);
+    return;
+  }
+  // The accent cannot go on this letter: the letter is read again alone.
+  port_unget(line_settings.port, byte);
+}
+
+void repeat(uint8_t byte) {
+  end_sequence();
+  for (int count = byte - 64; count > 0; --count) videotex_output(videotex.last_char);
+}
+
+}  // namespace
+
+void videotex_sequence_byte(uint8_t byte) {
+  switch (videotex.pending) {
+    case VideotexPending::kUs:
+      unit_separator(byte);
+      break;
+    case VideotexPending::kG2:
+      g2(byte);
+      break;
+    case VideotexPending::kEscape:
+      escape(byte);
+      break;
+    case VideotexPending::kRepeat:
+      repeat(byte);
+      break;
+    case VideotexPending::kPro2:
+      pro2(byte);
+      break;
+    case VideotexPending::kPro1:
+      pro1(byte);
+      break;
+    case VideotexPending::kCsi:
+      control_sequence(byte);
+      break;
+    case VideotexPending::kSkip:
+      if (++videotex.byte_count >= videotex.skip_count) end_sequence();
+      break;
+    case VideotexPending::kNone:
+      break;
+  }
+}
