@@ -8,6 +8,7 @@
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "core/aux_terminal.h"
+#include "core/commands.h"
 #include "core/environment_options.h"
 #include "core/greeting.h"
 #include "core/hooks.h"
@@ -94,6 +95,9 @@ int zoka_main(int argc, char** argv) {
   aux_port = 0;
   aux_speed = 0;
   line_changed = draw_status_line;
+  run_command_key = dispatch_command;
+  redraw_status_line = draw_status_line;
+  carrier_flag = &carrier_seen;
   delay_ms(kStartPauseMs);
   if (pc::dos_major_version() < 3)
     return fail(

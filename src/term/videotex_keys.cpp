@@ -1,6 +1,5 @@
 // The Minitel keyboard on the PC: function keys as SEP codes, accented
 // letters as G2 sequences, F3 (page or scroll mode) and F4 (intensity).
-#include "core/status_line.h"
 #include "screen/keyboard.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
@@ -57,7 +56,7 @@ bool videotex_translate_key(int key) {
   }
   if (key == kKeyF3) {
     videotex_page_mode = !videotex_page_mode;
-    draw_status_line();
+    emulator_status_changed();
     return true;
   }
   if (key == kKeyF4) {

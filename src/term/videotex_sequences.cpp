@@ -1,17 +1,19 @@
 // The multi-byte Videotex sequences: escapes (colours, sizes, the
 // protocol sequences PRO1, PRO2 and PRO3, CSI), US addressing, the G2 set
 // and REP.
-#include "core/commands.h"
-#include "core/status_line.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "term/terminal.h"
 #include "term/videotex_page.h"
 #include "term/videotex_state.h"
 
 namespace {
 
+// The command keys that switch the emulation: ALT-V, ALT-A.
+constexpr KeyCode kSelectVideotex = 1047;
+constexpr KeyCode kSelectAnsi = 1030;
 constexpr uint8_t kBlink = 0x80;
 constexpr uint8_t kCp437Grave[5] = {0x85, 0x8A, 0x8D, 0x95, 0x97};       // à è ì ò ù
 constexpr uint8_t kCp437Acute[5] = {0xA0, 0x82, 0xA1, 0xA2, 0xA3};       // á é í ó ú
@@ -96,9 +98,9 @@ void escape(uint8_t byte) {
       break;
     case '/':
       // The Minitel's own reset: the page cleared, page mode.
-      dispatch_command(kKeyAltV);
+      emulator_command(kSelectVideotex);
       videotex_page_mode = 1;
-      draw_status_line();
+      emulator_status_changed();
       skip(1);
       break;
     case ';':
@@ -138,9 +140,9 @@ void pro2(uint8_t byte) {
   const int first = videotex.first_byte;
   if (byte == 'C' && (first == 'j' || first == 'i')) {
     videotex_page_mode = first == 'j';
-    draw_status_line();
+    emulator_status_changed();
   } else if ((first == '1' || first == '2') && byte != '~') {
-    dispatch_command(kKeyAltA);
+    emulator_command(kSelectAnsi);
   }
 }
 

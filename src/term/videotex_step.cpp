@@ -1,8 +1,5 @@
 // The Videotex step: the connection indicator, at most one key and one
 // received byte.
-#include "capture/log_file.h"
-#include "core/commands.h"
-#include "core/session.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "term/step_preamble.h"
@@ -16,7 +13,7 @@ constexpr uint8_t kIndicatorAttr = 0x70;
 constexpr uint8_t kLastSilentByte = 0x04;  // NUL, SOH, STX, ETX and EOT
 
 void show_connection_indicator() {
-  const uint8_t letter = carrier_seen ? 'C' : 'F';
+  const uint8_t letter = carrier_flag && *carrier_flag ? 'C' : 'F';
   uint8_t* cell = videotex_cell(kVideotexLastCol - 1, 0);
   if (!cell || cell[0] == letter) return;
   cell[0] = letter;
@@ -27,7 +24,7 @@ void show_connection_indicator() {
 bool handle_key(KeyCode key) {
   if (videotex_translate_key(key)) return true;
   if (key >= 256) {
-    dispatch_command(key);
+    emulator_command(key);
     return true;
   }
   if (key >= 128) return false;  // no Minitel code for it

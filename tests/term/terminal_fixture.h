@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "capture/backlog.h"
-#include "sound/music.h"
 #include "config/config_block.h"
+#include "core/commands.h"
+#include "core/session.h"
 #include "core/status_line.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -18,6 +19,7 @@
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "support/sim_host.h"
 #include "support/test_line.h"
 #include "term/terminal.h"
@@ -42,6 +44,9 @@ class TerminalTest : public ::testing::Test {
     destructive_motion = 1;
     answer_back = answer_back_text;
     answer_back_text[0] = 0;
+    run_command_key = dispatch_command;
+    redraw_status_line = draw_status_line;
+    carrier_flag = &carrier_seen;
 
     line.set_cts(true);
     line.set_dsr(true);
