@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/timing.h"
 #include "capture/screen_print.h"
 #include "core/session.h"
-#include "base/timing.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -19,8 +19,6 @@ constexpr uint8_t kGraceTurns = 10;
 constexpr uint16_t kGraceTurnMs = 100;
 constexpr uint16_t kVideotexConnectPauseMs = 600;
 constexpr uint8_t kDc3 = 0x13;
-
-uint64_t wakeup_deadline_us = pc::kForever;
 
 // Received bytes are tested first: while the line is busy this is the
 // only test a turn makes.
@@ -37,20 +35,13 @@ bool carrier_settled(uint8_t grace_turns) {
   return (grace_turns == 0 && !carrier_seen) || port_carrier(line_settings.port);
 }
 
-// Nothing to do this turn: sleep in the host's poll until a key, a byte, a
-// modem line change or a requested wake-up time.
+// Nothing to do this turn: sleep in the host's poll until a key, a byte or
+// a modem line change.
 void idle_until_event() {
-  const uint64_t deadline = wakeup_deadline_us;
-  wakeup_deadline_us = pc::kForever;
-  if (deadline != pc::kForever && pc::now_us() >= deadline) return;
-  pc::wait_for_event(deadline);
+  pc::wait_for_event(pc::kForever);
 }
 
 }  // namespace
-
-void request_main_loop_wakeup(uint64_t deadline_us) {
-  wakeup_deadline_us = std::min(wakeup_deadline_us, deadline_us);
-}
 
 void watch_carrier(uint8_t& grace_turns) {
   const int port = line_settings.port;

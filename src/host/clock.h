@@ -41,8 +41,6 @@ class SimulatedClock final : public Clock {
   bool simulated() const override { return true; }
   // Moves forward only; an earlier time is ignored.
   void advance_to(uint64_t us) override;
-  void advance_by(uint64_t us) { advance_to(now_us_ + us); }
-  void set_wall_start(std::time_t wall_start) { wall_start_ = wall_start; }
 
   // Real milliseconds the loop may still block in poll() before it jumps
   // while descriptors are watched (0 by default). Tests that talk to real

@@ -61,7 +61,6 @@ class EventLoop {
   void remove_wake_handler(Id handler);
   // Async-signal-safe: makes the current or next poll return.
   void wake();
-  int wake_fd() const { return wake_fd_; }
 
   // One turn: runs the pre-poll hooks, then blocks until an fd is ready, a
   // timer is due, a hook's deadline or `deadline_us` (kNoDeadline: no limit

@@ -59,8 +59,6 @@ int32_t dos_write(int handle, const void* bytes, uint32_t count);
 // The new position, or -1.
 int64_t dos_seek(int handle, int64_t offset, int whence);
 int64_t dos_file_size(int handle);  // -1 on an error
-// Writes what the host still buffers to the disk.
-bool dos_commit(int handle);
 
 // File date and time words: date = (year - 1980) << 9 | month << 5 | day,
 // time = hour << 11 | minute << 5 | second / 2, local time.
@@ -77,7 +75,6 @@ bool dos_file_exists(const char* dos_path);  // a normal file or a folder
 bool dos_delete(const char* dos_path);
 // Fails when `to` exists, as DOS does.
 bool dos_rename(const char* from, const char* to);
-bool dos_make_dir(const char* dos_path);
 
 // Free bytes on the drive that holds `dos_path` (a drive "C:", a folder or a
 // file name); 0 when it cannot be found out.
@@ -118,10 +115,5 @@ bool dos_confine_remote_name(const char* folder, const char* remote_name, char* 
 // its mode bits and its modification time. False, with the DOS error, when
 // the file or its folder is not writable.
 bool dos_rewrite_file_range(const char* dos_path, uint64_t offset, const void* bytes, size_t count);
-
-// The real path of the running executable, as the kernel knows it, as a
-// CP437 text (a name that CP437 cannot spell shows '?', which the name
-// lookup still finds).
-std::string dos_program_path();
 
 }  // namespace pc

@@ -152,13 +152,6 @@ int64_t dos_file_size(int handle) {
   return st.st_size;
 }
 
-bool dos_commit(int handle) {
-  const int fd = fd_of(handle);
-  if (fd < 0) return false;
-  if (::fsync(fd) != 0 && errno != EINVAL) return fail_from_errno(errno);
-  return true;
-}
-
 bool dos_get_file_time(int handle, DosFileTime& stamp) {
   const int fd = fd_of(handle);
   if (fd < 0) return false;

@@ -71,13 +71,6 @@ bool dos_rename(const char* from, const char* to) {
   return true;
 }
 
-bool dos_make_dir(const char* dos_path) {
-  std::string host;
-  if (!dos_host_path(dos_path, host)) return false;
-  if (::mkdir(host.c_str(), 0777) != 0) return fail_from_errno(errno);
-  return true;
-}
-
 uint64_t dos_free_bytes(const char* dos_path) {
   std::string host;
   if (!dos_host_path(dos_path, host)) return 0;
@@ -87,15 +80,6 @@ uint64_t dos_free_bytes(const char* dos_path) {
     return 0;
   }
   return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-}
-
-std::string dos_program_path() {
-  char path[PATH_MAX];
-  if (::realpath("/proc/self/exe", path)) return utf8_to_cp437(path);
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  path[n] = 0;
-  return utf8_to_cp437(path);
 }
 
 }  // namespace pc

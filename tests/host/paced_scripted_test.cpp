@@ -1,13 +1,15 @@
-// Pacing at the line rate, and the scripted remote that in-process tests
-// use, both on the simulated clock.
+// Pacing at the line rate, and the timed script of the test line, both on
+// the simulated clock.
 #include <gtest/gtest.h>
 
 #include "host/clock.h"
 #include "host/line/paced_line.h"
-#include "host/scripted_line.h"
+#include "support/test_line.h"
 
 namespace host {
 namespace {
+
+using zoka_test::TestLine;
 
 class Simulated : public ::testing::Test {
  protected:
@@ -28,8 +30,8 @@ TEST(LineCharTime, CountsStartDataParityAndStopBits) {
 }
 
 TEST_F(Simulated, PacedReceiveDeliversAtTheLineRateAndWakesTheWaiter) {
-  auto script = std::make_unique<ScriptedLine>(loop);
-  ScriptedLine& remote = *script;
+  auto script = std::make_unique<TestLine>(loop);
+  TestLine& remote = *script;
   PacedLine line(loop, std::move(script));
   line.set_format({.baud = 1200, .data_bits = 8, .parity = 0, .stop_bits = 1});
   remote.deliver_now(std::string(120, 'x'));
@@ -50,8 +52,8 @@ TEST_F(Simulated, PacedReceiveDeliversAtTheLineRateAndWakesTheWaiter) {
 }
 
 TEST_F(Simulated, PacedSendHoldsTheUartBackUntilTheCharacterHasGone) {
-  auto script = std::make_unique<ScriptedLine>(loop);
-  ScriptedLine& remote = *script;
+  auto script = std::make_unique<TestLine>(loop);
+  TestLine& remote = *script;
   PacedLine line(loop, std::move(script));
   line.set_format({.baud = 300, .data_bits = 8, .parity = 0, .stop_bits = 1});
   const std::string text = "ATDT3615\r";
@@ -63,14 +65,14 @@ TEST_F(Simulated, PacedSendHoldsTheUartBackUntilTheCharacterHasGone) {
       loop.run_once(kNoDeadline);
     }
   }
-  const auto& bytes = remote.sent_bytes();
-  ASSERT_EQ(bytes.size(), text.size());
-  EXPECT_GE(bytes.back().at_us - bytes[PacedLine::kBurstChars].at_us,
+  const auto& times = remote.sent_times();
+  ASSERT_EQ(times.size(), text.size());
+  EXPECT_GE(times.back() - times[PacedLine::kBurstChars],
             (text.size() - 1 - PacedLine::kBurstChars) * 33'333u);
 }
 
-TEST_F(Simulated, ScriptedRemoteDeliversOnTimeAndInjectsFailures) {
-  ScriptedLine remote(loop);
+TEST_F(Simulated, TestLineDeliversOnTimeAndInjectsFailures) {
+  TestLine remote(loop);
   remote.deliver_at(1'000'000, "CONNECT 1200\r\n");
   remote.set_inputs_at(1'000'000, {.dcd = true, .cts = true, .dsr = true});
   remote.deliver_at(2'000'000, "lost");
@@ -88,13 +90,12 @@ TEST_F(Simulated, ScriptedRemoteDeliversOnTimeAndInjectsFailures) {
   EXPECT_EQ(remote.read(buffer, sizeof buffer), 0u);  // never came: the carrier dropped first
 
   remote.refuse_writes(true);
-  EXPECT_EQ(remote.write_room(), 0u);
   EXPECT_EQ(remote.write(reinterpret_cast<const uint8_t*>("x"), 1), 0u);
   remote.refuse_writes(false);
   remote.limit_write_room(2);
   EXPECT_EQ(remote.write(reinterpret_cast<const uint8_t*>("abc"), 3), 2u);
   EXPECT_EQ(remote.take_sent(), "ab");
-  EXPECT_EQ(remote.sent_bytes().front().at_us, 3'000'000u);
+  EXPECT_EQ(remote.sent_times().front(), 3'000'000u);
 
   remote.corrupt_with([](uint8_t byte, uint64_t index) { return index % 2 ? byte ^ 0x20 : byte; });
   remote.deliver_now("abcd");

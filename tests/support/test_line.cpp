@@ -6,12 +6,46 @@ namespace zoka_test {
 
 TestLine::TestLine() = default;
 
+TestLine::TestLine(host::EventLoop& loop) : loop_(&loop) {}
+
+TestLine::~TestLine() {
+  if (loop_)
+    for (auto id : timers_) loop_->cancel_timer(id);
+}
+
 void TestLine::inject(std::string_view bytes) {
-  incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+  for (char c : bytes) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (corrupt_) byte = corrupt_(byte, corrupt_index_++);
+    incoming_.push_back(byte);
+  }
 }
 
 void TestLine::inject(const std::vector<uint8_t>& bytes) {
-  incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
+  inject(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+host::EventLoop::Id TestLine::schedule(uint64_t at_us, std::function<void()> action) {
+  const auto id = loop_->add_timer(at_us, std::move(action));
+  timers_.push_back(id);
+  return id;
+}
+
+void TestLine::deliver_at(uint64_t at_us, std::string bytes) {
+  schedule(at_us, [this, generation = carrier_generation_, bytes = std::move(bytes)] {
+    if (generation == carrier_generation_) inject(bytes);
+  });
+}
+
+void TestLine::set_inputs_at(uint64_t at_us, pc::ModemInputs inputs) {
+  schedule(at_us, [this, inputs] { inputs_ = inputs; });
+}
+
+void TestLine::drop_carrier_at(uint64_t at_us) {
+  schedule(at_us, [this] {
+    inputs_.dcd = false;
+    ++carrier_generation_;
+  });
 }
 
 std::string TestLine::take_sent() {
@@ -46,6 +80,7 @@ size_t TestLine::write(const uint8_t* bytes, size_t count) {
   if (refuse_writes_) return 0;
   const size_t taken = std::min(count, write_room());
   sent_.append(reinterpret_cast<const char*>(bytes), taken);
+  if (loop_) sent_times_.insert(sent_times_.end(), taken, loop_->now_us());
   if (room_limited_) room_ -= taken;
   return taken;
 }

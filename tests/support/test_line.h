@@ -1,14 +1,18 @@
 // A pc::LineBackend for tests: the test pushes received bytes in, reads
 // what the program sent, sets the modem inputs, watches the outputs, and
-// can make the line refuse writes or drop its carrier.
+// can make the line refuse writes, corrupt what it receives or drop its
+// carrier. Given an event loop, bytes and inputs can also be scripted to
+// come at set times of the loop's clock, and each sent byte keeps its time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/event_loop.h"
 #include "pc/line_backend.h"
 
 namespace zoka_test {
@@ -16,13 +20,31 @@ namespace zoka_test {
 class TestLine : public pc::LineBackend {
  public:
   TestLine();
+  explicit TestLine(host::EventLoop& loop);
+  ~TestLine() override;
+  TestLine(const TestLine&) = delete;
+  TestLine& operator=(const TestLine&) = delete;
 
   // --- the remote end
   void inject(std::string_view bytes);
   void inject(const std::vector<uint8_t>& bytes);
+  // With a loop: bytes injected, inputs set, carrier dropped at that time.
+  // A carrier drop loses the deliveries scheduled before it.
+  void deliver_at(uint64_t at_us, std::string bytes);
+  void deliver_now(std::string bytes) { deliver_at(loop_->now_us(), std::move(bytes)); }
+  void set_inputs_at(uint64_t at_us, pc::ModemInputs inputs);
+  void drop_carrier_at(uint64_t at_us);
+  // Every byte injected from now on passes through `corrupt` (index counts
+  // the bytes injected since).
+  void corrupt_with(std::function<uint8_t(uint8_t byte, uint64_t index)> corrupt) {
+    corrupt_ = std::move(corrupt);
+    corrupt_index_ = 0;
+  }
   size_t waiting() const { return incoming_.size(); }  // injected, not yet read
   const std::string& sent() const { return sent_; }
   std::string take_sent();
+  // With a loop: the time of every byte sent since the start.
+  const std::vector<uint64_t>& sent_times() const { return sent_times_; }
 
   // --- modem inputs
   void set_inputs(const pc::ModemInputs& inputs) { inputs_ = inputs; }
@@ -31,6 +53,7 @@ class TestLine : public pc::LineBackend {
   void set_dcd(bool on) { inputs_.dcd = on; }
   void set_ri(bool on) { inputs_.ri = on; }
   void drop_carrier() { inputs_.dcd = false; }
+  void set_carrier(bool on) { inputs_.dcd = on; }
 
   // --- failures
   // Accepts `bytes` more, then reports no room until given more.
@@ -59,6 +82,14 @@ class TestLine : public pc::LineBackend {
   static constexpr size_t kUnlimitedRoom = 1 << 20;
 
  private:
+  host::EventLoop::Id schedule(uint64_t at_us, std::function<void()> action);
+
+  host::EventLoop* loop_ = nullptr;
+  std::vector<host::EventLoop::Id> timers_;
+  uint64_t carrier_generation_ = 0;
+  std::function<uint8_t(uint8_t, uint64_t)> corrupt_;
+  uint64_t corrupt_index_ = 0;
+  std::vector<uint64_t> sent_times_;
   std::deque<uint8_t> incoming_;
   std::string sent_;
   pc::ModemInputs inputs_{};

@@ -20,7 +20,6 @@ void FdStream::open(int fd, TelnetCodec* codec) {
   fd_ = fd;
   codec_ = codec;
   hung_up_ = false;
-  hangup_errno_ = 0;
   is_socket_ = true;
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -39,7 +38,6 @@ void FdStream::close() {
 
 void FdStream::resume() {
   hung_up_ = false;
-  hangup_errno_ = 0;
   update_events();
 }
 
@@ -123,10 +121,10 @@ void FdStream::fill() {
       want = std::min({rx_.room(), sizeof wire, tx_.room() / TelnetCodec::kMaxReplyPerByte});
     if (want == 0) return;
     const ssize_t n = ::read(fd_, codec_ ? wire : span.data(), want);
-    if (n == 0) return hang_up(0);
+    if (n == 0) return hang_up();
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-      return hang_up(errno);
+      return hang_up();
     }
     if (!codec_) {
       rx_.commit(static_cast<size_t>(n));
@@ -163,16 +161,15 @@ void FdStream::flush() {
     const ssize_t n = send_some(span.data(), span.size());
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-      return hang_up(errno);
+      return hang_up();
     }
     tx_.consume(static_cast<size_t>(n));
     if (static_cast<size_t>(n) < span.size()) return;
   }
 }
 
-void FdStream::hang_up(int error) {
+void FdStream::hang_up() {
   hung_up_ = true;
-  hangup_errno_ = error;
   tx_.clear();  // nobody is there to take it
   update_events();
   if (on_hangup_) on_hangup_();

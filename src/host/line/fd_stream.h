@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "host/line/byte_ring.h"
 #include "host/event_loop.h"
+#include "host/line/byte_ring.h"
 #include "host/net/telnet_codec.h"
 
 namespace host {
@@ -36,7 +36,6 @@ class FdStream {
   // handler must not destroy the stream.
   void on_hangup(std::function<void()> handler) { on_hangup_ = std::move(handler); }
   bool hung_up() const { return hung_up_; }
-  int hangup_errno() const { return hangup_errno_; }
   // Listening again after a hang-up (a pty whose slave was opened again).
   void resume();
 
@@ -49,17 +48,12 @@ class FdStream {
   size_t write(const uint8_t* bytes, size_t count);
   // Bytes for the wire as they are (telnet negotiation); false if no room.
   bool write_raw(const std::string& bytes);
-  size_t tx_pending() const { return tx_.size(); }
-  void discard_tx() {
-    tx_.clear();
-    update_events();
-  }
 
  private:
   void handle(short revents);
   void fill();
   void flush();
-  void hang_up(int error);
+  void hang_up();
   void update_events();
   ssize_t send_some(const uint8_t* bytes, size_t count);
 
@@ -71,7 +65,6 @@ class FdStream {
   TelnetCodec* codec_ = nullptr;
   bool reading_ = true;
   bool hung_up_ = false;
-  int hangup_errno_ = 0;
   bool is_socket_ = true;  // until send() says otherwise
   std::function<void()> on_hangup_;
 };

@@ -93,10 +93,6 @@ void tty_reenter_raw() {
   g_tty.active = true;
 }
 
-bool tty_raw_active() {
-  return g_tty.active;
-}
-
 void tty_enter_alternate_screen() {
   write_text(kAlternateScreenOn);
   g_tty.alternate = true;

@@ -14,7 +14,6 @@ namespace host {
 bool tty_enter_raw(int in_fd, int out_fd, std::string& error);
 // After the process was stopped and continued: the same modes again.
 void tty_reenter_raw();
-bool tty_raw_active();
 
 // What the restore has to undo besides the termios settings.
 void tty_enter_alternate_screen();

@@ -16,7 +16,6 @@ class ScreenRenderer {
 
   void set_host_size(int cols, int rows);
   int host_cols() const { return host_cols_; }
-  int host_rows() const { return host_rows_; }
   // The next frame is drawn whole (the host screen was disturbed).
   void invalidate() { have_drawn_ = false; }
   // Appends the bytes that turn the host screen from the last frame into
