@@ -24,7 +24,6 @@ class PacedLine final : public pc::LineBackend {
   std::string describe() const override { return inner_->describe(); }
 
   pc::LineBackend& inner() { return *inner_; }
-  uint64_t char_time_us() const { return char_time_us_; }
 
   // Characters a line that was idle may pass at once.
   static constexpr uint64_t kBurstChars = 2;
