@@ -1,0 +1,89 @@
+// Reads wait in the host's poll until a byte or the deadline; a tenth of a
+// second is two BIOS ticks (about 110 ms). Sends wait until the transmit
+// queue has room for the piece, at most half the queue at a time, so that
+// a receiver's repositioning is acted on within half a queue of bytes.
+#include "transfer/zmodem_port_link.h"
+
+#include <algorithm>
+
+#include "base/timing.h"
+#include "pc/machine.h"
+#include "screen/keyboard.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+
+namespace {
+constexpr uint64_t kTenth_us = 2 * 54925;
+constexpr KeyCode kCtrlX = 24;
+constexpr KeyCode kEscape = 27;
+// A stream of received bytes still looks at the keyboard this often.
+constexpr unsigned kKeyCheckReads = 4096;
+constexpr size_t kMaxPiece = 2048;
+constexpr uint64_t kSendPoll_us = 1'000;
+}  // namespace
+
+void ZmPortLink::check_keyboard() {
+  reads_since_key_check_ = 0;
+  while (key_waiting()) {
+    const KeyCode key = get_key();
+    if (key == kCtrlX || key == kEscape) throw ZmUserAbort{};
+  }
+}
+
+int ZmPortLink::read_byte(int timeout_tenths) {
+  if (port_rx_ready(port_)) {
+    if (++reads_since_key_check_ >= kKeyCheckReads) check_keyboard();
+    return port_get(port_);
+  }
+  const uint64_t deadline =
+      pc::now_us() + static_cast<uint64_t>(std::max(timeout_tenths, 0)) * kTenth_us;
+  for (;;) {
+    check_keyboard();
+    if (port_rx_ready(port_)) return port_get(port_);
+    if (pc::now_us() >= deadline) return kZmLinkTimeout;
+    pc::wait_for_event(deadline);
+  }
+}
+
+bool ZmPortLink::bytes_waiting() {
+  return port_rx_ready(port_);
+}
+
+void ZmPortLink::send(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const size_t piece = std::min(count, kMaxPiece);
+    const uint16_t room = port_tx_free(port_);
+    if (room < piece) {
+      check_keyboard();
+      if (!port_is_open(port_)) return;
+      // The queue drains into the line at a pump; block only when the
+      // line itself is full.
+      pc::pump_now();
+      if (port_tx_free(port_) < piece) pc::wait_for_event(pc::now_us() + kSendPoll_us);
+      continue;
+    }
+    for (size_t i = 0; i < piece; ++i) port_put(port_, bytes[i]);
+    bytes += piece;
+    count -= piece;
+  }
+}
+
+void ZmPortLink::send_break() {
+  port_break(port_);
+}
+
+void ZmPortLink::pause_ms(int ms) {
+  delay_ms(static_cast<uint16_t>(std::clamp(ms, 0, 65535)));
+}
+
+void ZmPortLink::flush_tx() {
+  port_flush_tx(port_);
+}
+
+void ZmPortLink::flush_rx() {
+  port_flush_rx(port_);
+}
+
+uint32_t ZmPortLink::speed() {
+  return line_settings.speed;
+}

@@ -1,0 +1,56 @@
+// A ZmLink over byte strings: what the peer "sends" is queued in advance,
+// with silences between bytes; what the frame layer sends is kept.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "transfer/zmodem_link.h"
+
+namespace zoka_test {
+
+class StringLink : public ZmLink {
+ public:
+  void feed(std::string_view bytes) {
+    for (unsigned char c : bytes) input_.push_back(c);
+  }
+  // The peer says nothing for `tenths` tenths of a second.
+  void silence(int tenths) { input_.push_back(-tenths); }
+
+  int read_byte(int timeout_tenths) override {
+    for (;;) {
+      if (input_.empty()) return kZmLinkTimeout;
+      int& next = input_.front();
+      if (next >= 0) {
+        const int byte = next;
+        input_.pop_front();
+        return byte;
+      }
+      if (-next > timeout_tenths) {
+        next += timeout_tenths;
+        return kZmLinkTimeout;
+      }
+      input_.pop_front();
+    }
+  }
+  bool bytes_waiting() override { return !input_.empty() && input_.front() >= 0; }
+  void send(const uint8_t* bytes, size_t count) override {
+    sent.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  uint32_t speed() override { return speed_bauds; }
+
+  // Moves what was sent into the input, as a loop-back line would.
+  void loop_back() {
+    feed(sent);
+    sent.clear();
+  }
+
+  std::string sent;
+  uint32_t speed_bauds = 0;
+
+ private:
+  std::deque<int> input_;
+};
+
+}  // namespace zoka_test
