@@ -1,0 +1,199 @@
+#include "transfer/batch_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/timing.h"
+#include "config/config_block.h"
+#include "pc/cp437.h"
+#include "pc/dos_files.h"
+#include "screen/screen.h"
+#include "transfer/batch_progress.h"
+#include "transfer/services.h"
+
+namespace {
+
+constexpr size_t kMaxName = 12;
+constexpr int kMaxNumber = 999;
+
+// The text after the name's NUL, NUL-terminated.
+void header_tail(const uint8_t* info, size_t length, char* out, size_t size) {
+  size_t at = 0;
+  while (at < length && info[at]) ++at;
+  size_t n = 0;
+  for (++at; at < length && info[at] && n + 1 < size; ++at) out[n++] = static_cast<char>(info[at]);
+  out[n] = 0;
+}
+
+}  // namespace
+
+void received_file_name(const uint8_t* info, size_t length, char name[13]) {
+  char path[256];
+  size_t n = 0;
+  for (; n < length && info[n] && n + 1 < sizeof path; ++n) path[n] = static_cast<char>(info[n]);
+  path[n] = 0;
+  const bool has_tail = n + 1 < length && info[n] == 0 && info[n + 1] != 0;
+  for (char* p = path; *p; ++p)
+    if (*p == '/') *p = '\\';
+  char* start = path;
+  if (*start == '\\') {
+    ++start;
+  } else if (*start == '.') {
+    const size_t skip = start[1] == '.' ? 3 : 2;
+    start += std::min(skip, std::strlen(start));
+  }
+  if (!has_tail) {
+    const size_t len = std::strlen(start);
+    if (len && start[len - 1] == '.') start[len - 1] = 0;
+  }
+  // Only the last part is kept: nothing from the peer names a folder.
+  char* last = start;
+  for (char* p = start; *p; ++p)
+    if (*p == '\\' || *p == ':') last = p + 1;
+  char kept[256];
+  std::snprintf(kept, sizeof kept, "%s", last);
+  fix_dots(kept);
+  kept[std::min(std::strlen(kept), kMaxName)] = 0;
+  std::memcpy(name, kept, std::strlen(kept) + 1);
+}
+
+bool first_free_numbered_name(char* path, size_t size) {
+  char* base = path;
+  for (char* p = path; *p; ++p)
+    if (*p == '\\' || *p == ':' || *p == '/') base = p + 1;
+  char* dot = std::strrchr(base, '.');
+  size_t len = std::strlen(path);
+  if (!dot) {
+    if (len + 5 > size) return false;
+    std::strcat(path, ".000");
+    dot = path + len;
+  } else {
+    const size_t ext = std::strlen(dot + 1);
+    if (ext < 3) {
+      if (len + 3 - ext + 1 > size) return false;
+      std::strcat(path, ext == 1 ? "00" : ext == 2 ? "0" : "000");
+    }
+  }
+  char* end = path + std::strlen(path);
+  for (int j = 1; j <= kMaxNumber && pc::dos_file_exists(path); ++j) {
+    char digits[4];
+    const int width = j < 10 ? 1 : j < 100 ? 2 : 3;
+    std::snprintf(digits, sizeof digits, "%d", j);
+    std::memcpy(end - width, digits, static_cast<size_t>(width));
+  }
+  return !pc::dos_file_exists(path);
+}
+
+HeaderResult open_received_file(BatchFile& file, const uint8_t* info, size_t length,
+                                uint8_t management) {
+  received_file_name(info, length, file.name);
+  if (!pc::dos_confine_remote_name(config.download_dir, file.name, file.path, sizeof file.path))
+    return HeaderResult::skipped;
+  file.length = kUnknownLength;
+  file.time = 0;
+  char tail[128];
+  header_tail(info, length, tail, sizeof tail);
+  if (*tail) {
+    long size = 0;
+    unsigned long time = 0;
+    unsigned mode = 0;
+    const int got = std::sscanf(tail, "%ld%lo%o", &size, &time, &mode);
+    if (got >= 1 && size >= 0 && size < kUnknownLength) file.length = static_cast<int32_t>(size);
+    if (got >= 2) file.time = static_cast<std::time_t>(time);
+  }
+  const bool exists = pc::dos_file_exists(file.path);
+  if (management == kManageProtect && exists) {
+    batch_message("ZMPROT: Le fichier existe déjà."_cp437);
+    return HeaderResult::skipped;
+  }
+  batch_note("");
+  file.resume_offset = 0;
+  unsigned mode = pc::kDosReadWrite | pc::kDosCreate | pc::kDosTruncate;
+  if (management == kManageAppend && exists) {
+    file.resume_offset = existing_file_size(file.path);
+    char note[40];
+    std::snprintf(note, sizeof note, "Reprise à %ld Octets"_cp437, static_cast<long>(file.resume_offset));
+    batch_note(note);
+    mode = pc::kDosReadWrite;
+  } else if (exists) {
+    char renamed[sizeof file.path];
+    std::snprintf(renamed, sizeof renamed, "%s", file.path);
+    if (first_free_numbered_name(renamed, sizeof renamed) && pc::dos_rename(file.path, renamed)) {
+      batch_message("Ancien fichier renommé."_cp437);
+      delay_ms(1000);
+    }
+  }
+  file.handle = pc::dos_open(file.path, mode);
+  if (file.handle == pc::kDosNoHandle) return HeaderResult::skipped;
+  if (file.resume_offset) pc::dos_seek(file.handle, 0, 2);
+  file.received = file.resume_offset;
+  file.buffered = 0;
+  file.write_failed = false;
+  batch_progress.start_s = transfer_clock_s();
+  batch_progress.length = file.length;
+  batch_progress.position = file.received;
+  batch_progress.resume_offset = file.resume_offset;
+  batch_show_file(file.name, file.length);
+  const uint64_t free_bytes = pc::dos_free_bytes(file.path);
+  if (file.length != kUnknownLength && file.length > file.resume_offset &&
+      static_cast<uint64_t>(file.length - file.resume_offset) > free_bytes) {
+    batch_message("  PAS DE PLACE DISQUE !!!");
+    alarm_beep(2);
+    pc::dos_close(file.handle);
+    file.handle = -1;
+    return HeaderResult::skipped;
+  }
+  return HeaderResult::opened;
+}
+
+bool batch_file_flush(BatchFile& file) {
+  if (file.buffered == 0) return true;
+  const int32_t wrote = pc::dos_write(file.handle, file.buffer, static_cast<uint32_t>(file.buffered));
+  const bool ok = wrote == static_cast<int32_t>(file.buffered);
+  file.buffered = 0;
+  if (!ok) file.write_failed = true;
+  return ok;
+}
+
+bool batch_file_write(BatchFile& file, const uint8_t* data, size_t length) {
+  bool ok = true;
+  while (length > 0) {
+    if (file.buffered == sizeof file.buffer) ok = batch_file_flush(file) && ok;
+    const size_t n = std::min(length, sizeof file.buffer - file.buffered);
+    std::memcpy(file.buffer + file.buffered, data, n);
+    file.buffered += n;
+    data += n;
+    length -= n;
+  }
+  return ok;
+}
+
+bool batch_file_restart(BatchFile& file) {
+  file.buffered = 0;
+  if (file.handle != pc::kDosNoHandle) pc::dos_close(file.handle);
+  file.handle = pc::dos_open(file.path, pc::kDosReadWrite | pc::kDosCreate | pc::kDosTruncate);
+  file.received = 0;
+  file.resume_offset = 0;
+  batch_progress.position = 0;
+  batch_progress.resume_offset = 0;
+  batch_note("");
+  return file.handle != pc::kDosNoHandle;
+}
+
+bool batch_file_close(BatchFile& file) {
+  if (file.handle == pc::kDosNoHandle) return true;
+  const bool flushed = batch_file_flush(file);
+  const bool closed = pc::dos_close(file.handle);
+  file.handle = pc::kDosNoHandle;
+  if (file.time != 0) {
+    const int handle = pc::dos_open(file.path, pc::kDosReadWrite);
+    if (handle != pc::kDosNoHandle) {
+      std::tm local{};
+      const std::time_t when = file.time;
+      localtime_r(&when, &local);
+      set_file_time(handle, local);
+      pc::dos_close(handle);
+    }
+  }
+  return flushed && closed;
+}

@@ -1,0 +1,54 @@
+// Batch receive, ZMODEM (started by the detector) or YMODEM batch (from
+// the receive menu): the window, the keyboard abort, the end of the
+// session.
+#include <memory>
+
+#include "pc/cp437.h"
+#include "pc/dos_files.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "config/config_block.h"
+#include "transfer/batch_progress.h"
+#include "transfer/batch_protocols.h"
+#include "transfer/status_window.h"
+#include "transfer/ymodem_batch_receiver.h"
+#include "transfer/zmodem_port_link.h"
+#include "transfer/zmodem_receiver.h"
+
+void batch_receive(int mode) {
+  batch_window.open(TransferDirection::receive);
+  if (mode == kBatchZmodem)
+    put_text_at(28, 8, " RECEPTION Z-MODEM ", kAttrTitle);
+  else
+    put_text_at(30, 8, " RECEPTION Y-MODEM Batch ", kAttrTitle);
+  batch_progress = BatchProgress{};
+  ZmPortLink link(line_settings.port);
+  auto zmodem = std::make_unique<ZmodemReceiver>();
+  auto ymodem = std::make_unique<YmodemBatchReceiver>();
+  zm::Session& s = mode == kBatchZmodem ? zmodem->s : ymodem->s;
+  s.link = &link;
+  s.message = batch_message;
+  BatchFile& file = mode == kBatchZmodem ? zmodem->file : ymodem->file;
+  bool ok = false;
+  try {
+    if (mode == kBatchZmodem) {
+      zmodem->local_management = config.zmodem_resume ? kManageAppend : 0;
+      ok = zmodem_receive_files(*zmodem);
+    } else {
+      ok = ymodem_receive_files(*ymodem);
+    }
+  } catch (const ZmUserAbort&) {
+    batch_message("Arrêt par l'utilisateur."_cp437);
+  }
+  if (!ok) zm::send_cancel(s);
+  if (file.handle != pc::kDosNoHandle) {
+    batch_file_close(file);
+    if (!ok && mode == kBatchYmodem) {
+      batch_message("Suppression fichier Incomplet");
+      pc::dos_delete(file.path);
+    }
+  }
+  batch_message(mode == kBatchZmodem ? "Transfert Z-Modem Terminé ."_cp437
+                                     : "Transfert Y-Modem Batch Terminé ."_cp437);
+  alarm_beep(3);
+}
