@@ -112,7 +112,8 @@ HeaderResult open_received_file(BatchFile& file, const uint8_t* info, size_t len
   if (management == kManageAppend && exists) {
     file.resume_offset = existing_file_size(file.path);
     char note[40];
-    std::snprintf(note, sizeof note, "Reprise à %ld Octets"_cp437, static_cast<long>(file.resume_offset));
+    std::snprintf(note, sizeof note, "Reprise à %ld Octets"_cp437,
+                  static_cast<long>(file.resume_offset));
     batch_note(note);
     mode = pc::kDosReadWrite;
   } else if (exists) {
@@ -148,7 +149,8 @@ HeaderResult open_received_file(BatchFile& file, const uint8_t* info, size_t len
 
 bool batch_file_flush(BatchFile& file) {
   if (file.buffered == 0) return true;
-  const int32_t wrote = pc::dos_write(file.handle, file.buffer, static_cast<uint32_t>(file.buffered));
+  const int32_t wrote =
+      pc::dos_write(file.handle, file.buffer, static_cast<uint32_t>(file.buffered));
   const bool ok = wrote == static_cast<int32_t>(file.buffered);
   file.buffered = 0;
   if (!ok) file.write_failed = true;

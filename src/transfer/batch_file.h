@@ -13,7 +13,7 @@ constexpr int32_t kUnknownLength = 2000000000;
 
 struct BatchFile {
   char path[128] = {};
-  char name[13] = {};        // shown in the window
+  char name[13] = {};  // shown in the window
   int handle = -1;
   int32_t length = kUnknownLength;  // announced
   std::time_t time = 0;             // announced, seconds since 1970, 0: none

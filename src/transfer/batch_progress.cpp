@@ -32,8 +32,9 @@ void batch_show_progress() {
   char text[24];
   if (remaining >= 0) {
     if (elapsed > 2) {
-      std::snprintf(text, sizeof text, "%d  ",
-                    static_cast<int>((p.position - p.resume_offset) / static_cast<int32_t>(elapsed)));
+      std::snprintf(
+          text, sizeof text, "%d  ",
+          static_cast<int>((p.position - p.resume_offset) / static_cast<int32_t>(elapsed)));
       put_text_at(kBatchCol, kBatchSpeedRow, text, kAttrValue);
     } else if (elapsed >= 1) {
       put_text_at(kBatchCol, kBatchSpeedRow, "!!! ", kAttrValue);
@@ -48,7 +49,8 @@ void batch_show_progress() {
 }
 
 void batch_ready() {
-  batch_message(batch_progress.sending ? "  Prêt à envoyer..."_cp437 : "  Prêt à Recevoir..."_cp437);
+  batch_message(batch_progress.sending ? "  Prêt à envoyer..."_cp437
+                                       : "  Prêt à Recevoir..."_cp437);
   batch_progress.position = 0;
   batch_progress.length = 0;
   batch_progress.errors = 0;

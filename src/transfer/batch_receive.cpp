@@ -3,11 +3,11 @@
 // session.
 #include <memory>
 
+#include "config/config_block.h"
 #include "pc/cp437.h"
 #include "pc/dos_files.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
-#include "config/config_block.h"
 #include "transfer/batch_progress.h"
 #include "transfer/batch_protocols.h"
 #include "transfer/status_window.h"

@@ -1,9 +1,10 @@
-// The ZOK and ZMODEM receives started by the terminal's detectors. They
-// return at once until the protocols are built.
+// The ZOK and ZMODEM receives started by the terminal's detectors.
 #include "transfer/receivers.h"
+
+#include "transfer/batch_protocols.h"
 
 void zok_receive() {}
 
 void zmodem_receive(int from_menu) {
-  (void)from_menu;
+  batch_receive(from_menu ? kBatchYmodem : kBatchZmodem);
 }

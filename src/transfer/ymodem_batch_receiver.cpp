@@ -4,7 +4,7 @@
 
 #include "pc/cp437.h"
 #include "transfer/batch_progress.h"
-#include "transfer/zmodem_crc16.h"
+#include "transfer/crc16.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ Block receive_block(YmodemBatchReceiver& y, int first_tenths, bool first_of_file
           failure = " Time out";
         } else if (y.crc) {
           uint16_t crc = 0;
-          for (size_t i = 0; i < size + 2; ++i) crc = zm_crc16_update(crc, y.block[i]);
+          for (size_t i = 0; i < size + 2; ++i) crc = crc16_update(crc, y.block[i]);
           if (crc != 0) failure = "Mauvais CRC";
         } else {
           uint8_t sum = 0;

@@ -76,6 +76,8 @@ constexpr int kZf0 = 3, kZf1 = 2, kZf2 = 1, kZf3 = 0;
 enum CrcKind : int { kCrc16 = 0, kCrc32 = 1, kCrc32Rle = 2 };
 
 constexpr int kAttnMax = 32;
+// The longest data subpacket taken: lrzsz sends 8 KB ones when asked to.
+constexpr size_t kMaxSubpacket = 8192;
 constexpr int kMaxHeaderLength = 16;
 
 // The whole state of one side of a session.

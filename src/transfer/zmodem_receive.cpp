@@ -1,9 +1,11 @@
 // The receiving half of the frame layer: ZDLE decoding, headers in their
 // three forms with the garbage budget and the five-CAN cancel, data
 // subpackets in the three CRC kinds.
+#include <algorithm>
+
 #include "pc/cp437.h"
+#include "transfer/crc16.h"
 #include "transfer/crc32.h"
-#include "transfer/zmodem_crc16.h"
 #include "transfer/zmodem_frame.h"
 #include "transfer/zmodem_rle.h"
 
@@ -73,17 +75,17 @@ int receive_hex_header(Session& s, bool variable) {
   }
   const int type = read_hex_byte(s);
   if (type < 0) return type;
-  uint16_t crc = zm_crc16_update(0, static_cast<uint8_t>(type));
+  uint16_t crc = crc16_update(0, static_cast<uint8_t>(type));
   for (int i = 0; i < length; ++i) {
     const int c = read_hex_byte(s);
     if (c < 0) return c;
     keep_byte(s, i, c);
-    crc = zm_crc16_update(crc, static_cast<uint8_t>(c));
+    crc = crc16_update(crc, static_cast<uint8_t>(c));
   }
   for (int i = 0; i < 2; ++i) {
     const int c = read_hex_byte(s);
     if (c < 0) return c;
-    crc = zm_crc16_update(crc, static_cast<uint8_t>(c));
+    crc = crc16_update(crc, static_cast<uint8_t>(c));
   }
   if (crc != 0) {
     show(s, " Mauvais CRC");
@@ -104,19 +106,19 @@ int receive_binary_header(Session& s, bool variable, bool crc32_header) {
   }
   const int type = read_unescaped(s);
   if (type < 0 || type & kGotFlag) return type == kTimeout ? kTimeout : kError;
-  uint16_t crc16 = zm_crc16_update(0, static_cast<uint8_t>(type));
+  uint16_t crc16 = crc16_update(0, static_cast<uint8_t>(type));
   uint32_t crc32 = crc32_update(kCrc32Start, static_cast<uint8_t>(type));
   for (int i = 0; i < length; ++i) {
     const int c = read_unescaped(s);
     if (c < 0 || c & kGotFlag) return c == kTimeout ? kTimeout : kError;
     keep_byte(s, i, c);
-    crc16 = zm_crc16_update(crc16, static_cast<uint8_t>(c));
+    crc16 = crc16_update(crc16, static_cast<uint8_t>(c));
     crc32 = crc32_update(crc32, static_cast<uint8_t>(c));
   }
   for (int i = 0; i < (crc32_header ? 4 : 2); ++i) {
     const int c = read_unescaped(s);
     if (c < 0 || c & kGotFlag) return c == kTimeout ? kTimeout : kError;
-    crc16 = zm_crc16_update(crc16, static_cast<uint8_t>(c));
+    crc16 = crc16_update(crc16, static_cast<uint8_t>(c));
     crc32 = crc32_update(crc32, static_cast<uint8_t>(c));
   }
   if (crc32_header ? crc32 != kCrc32Residue : crc16 != 0) {
@@ -258,6 +260,20 @@ const DataTexts& data_texts(int kind) {
   return kTexts[kind];
 }
 
+// A failed read inside a subpacket: its message and result.
+int data_failure(Session& s, const DataTexts& texts, int c) {
+  if (c == kGotCan) {
+    show(s, texts.cancelled);
+    return kGotCan;
+  }
+  if (c == kTimeout) {
+    show(s, texts.timeout);
+    return kTimeout;
+  }
+  show(s, texts.bad_byte);
+  return kError;
+}
+
 }  // namespace
 
 int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
@@ -265,63 +281,38 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
   const DataTexts& texts = data_texts(kind);
   length = 0;
   // Coded bytes of an RLE subpacket gather here before they are expanded.
-  uint8_t coded[rle_encoded_max(1024) + 1];
+  uint8_t coded[rle_encoded_max(kMaxSubpacket)];
   uint8_t* store = buffer;
   size_t room = max;
   if (kind == kCrc32Rle) {
     store = coded;
-    room = max < 1024 ? rle_encoded_max(max) : sizeof coded - 1;
+    room = rle_encoded_max(std::min(max, kMaxSubpacket));
   }
   uint16_t crc16 = 0;
   uint32_t crc32 = kCrc32Start;
   size_t n = 0;
   for (;;) {
     const int c = read_unescaped(s);
-    if (c == kGotCan) {
-      show(s, texts.cancelled);
-      return kGotCan;
-    }
-    if (c == kTimeout) {
-      show(s, texts.timeout);
-      return kTimeout;
-    }
-    if (c < 0) {
-      show(s, texts.bad_byte);
-      return kError;
-    }
+    if (c < 0 || c == kGotCan) return data_failure(s, texts, c);
     if (c & kGotFlag) {
       const auto end = static_cast<uint8_t>(c);
-      const int crc_bytes = kind == kCrc16 ? 2 : 4;
-      crc16 = zm_crc16_update(crc16, end);
+      crc16 = crc16_update(crc16, end);
       crc32 = crc32_update(crc32, end);
-      for (int i = 0; i < crc_bytes; ++i) {
+      for (int i = 0; i < (kind == kCrc16 ? 2 : 4); ++i) {
         const int b = read_unescaped(s);
-        if (b == kTimeout) {
-          show(s, texts.timeout);
-          return kTimeout;
-        }
-        if (b == kGotCan) {
-          show(s, texts.cancelled);
-          return kGotCan;
-        }
-        if (b < 0 || b & kGotFlag) {
-          show(s, texts.bad_byte);
-          return kError;
-        }
-        crc16 = zm_crc16_update(crc16, static_cast<uint8_t>(b));
+        if (b < 0 || b & kGotFlag) return data_failure(s, texts, b);
+        crc16 = crc16_update(crc16, static_cast<uint8_t>(b));
         crc32 = crc32_update(crc32, static_cast<uint8_t>(b));
       }
       if (kind == kCrc16 ? crc16 != 0 : crc32 != kCrc32Residue) {
         show(s, texts.bad_crc);
         return kError;
       }
-      if (kind == kCrc32Rle) {
-        if (!rle_decode(coded, n, buffer, max, length)) {
-          show(s, texts.too_long);
-          return kError;
-        }
-      } else {
+      if (kind != kCrc32Rle) {
         length = n;
+      } else if (!rle_decode(coded, n, buffer, max, length)) {
+        show(s, texts.too_long);
+        return kError;
       }
       return c;
     }
@@ -331,7 +322,7 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
     }
     store[n++] = static_cast<uint8_t>(c);
     if (kind == kCrc16)
-      crc16 = zm_crc16_update(crc16, static_cast<uint8_t>(c));
+      crc16 = crc16_update(crc16, static_cast<uint8_t>(c));
     else
       crc32 = crc32_update(crc32, static_cast<uint8_t>(c));
   }

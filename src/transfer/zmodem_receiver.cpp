@@ -17,7 +17,7 @@ constexpr int kErrorBudget = 20;
 constexpr int kClosingTries = 3;
 constexpr int kComplTries = 20;
 constexpr int kCrcTries = 3;
-constexpr size_t kSubpacketMax = 1024;
+constexpr size_t kSubpacketMax = 1024;  // file information, commands
 constexpr uint8_t kZrinitFlags = kCanFdx | kCanOvio | kCanFc32 | kCanRle;  // 0x2B
 constexpr uint8_t kManageMask = 0x1F;
 
@@ -200,7 +200,7 @@ FileEnd receive_file(ZmodemReceiver& r) {
         }
         batch_show_crc_kind(r.s.rx_crc_kind, r.s.var_headers);
         for (bool more = true; more;) {
-          uint8_t data[kSubpacketMax];
+          uint8_t data[kMaxSubpacket];
           size_t length = 0;
           const int end = receive_data(r.s, data, sizeof data, length);
           if (end == kGotCan) return FileEnd::failed;
@@ -239,7 +239,7 @@ FileEnd receive_file(ZmodemReceiver& r) {
           return FileEnd::failed;
         }
         if (type == kZnak) {
-          uint8_t dropped[kSubpacketMax];
+          uint8_t dropped[kMaxSubpacket];
           size_t length;
           receive_data(r.s, dropped, sizeof dropped, length);
         }

@@ -2,8 +2,8 @@
 // session's buffer and go to the link at the end of each header or
 // subpacket, so the line gets whole pieces rather than single bytes.
 #include "pc/cp437.h"
+#include "transfer/crc16.h"
 #include "transfer/crc32.h"
-#include "transfer/zmodem_crc16.h"
 #include "transfer/zmodem_frame.h"
 #include "transfer/zmodem_rle.h"
 
@@ -82,10 +82,10 @@ void send_hex_header(Session& s, int type, const uint8_t header[4]) {
   uint16_t crc = 0;
   const auto type_byte = static_cast<uint8_t>(type);
   send_hex(s, type_byte);
-  crc = zm_crc16_update(crc, type_byte);
+  crc = crc16_update(crc, type_byte);
   for (int i = 0; i < 4; ++i) {
     send_hex(s, header[i]);
-    crc = zm_crc16_update(crc, header[i]);
+    crc = crc16_update(crc, header[i]);
   }
   send_hex(s, static_cast<uint8_t>(crc >> 8));
   send_hex(s, static_cast<uint8_t>(crc));
@@ -105,8 +105,8 @@ void send_binary_header(Session& s, int type, const uint8_t header[4]) {
   send_escaped(s, type_byte);
   for (int i = 0; i < 4; ++i) send_escaped(s, header[i]);
   if (s.tx_crc_kind == kCrc16) {
-    uint16_t crc = zm_crc16_update(0, type_byte);
-    for (int i = 0; i < 4; ++i) crc = zm_crc16_update(crc, header[i]);
+    uint16_t crc = crc16_update(0, type_byte);
+    for (int i = 0; i < 4; ++i) crc = crc16_update(crc, header[i]);
     send_escaped(s, static_cast<uint8_t>(crc >> 8));
     send_escaped(s, static_cast<uint8_t>(crc));
   } else {
@@ -122,16 +122,16 @@ void send_data(Session& s, const uint8_t* data, size_t length, uint8_t end) {
     uint16_t crc = 0;
     for (size_t i = 0; i < length; ++i) {
       send_escaped(s, data[i]);
-      crc = zm_crc16_update(crc, data[i]);
+      crc = crc16_update(crc, data[i]);
     }
     send_raw(s, kZdle);
     send_raw(s, end);
-    crc = zm_crc16_update(crc, end);
+    crc = crc16_update(crc, end);
     send_escaped(s, static_cast<uint8_t>(crc >> 8));
     send_escaped(s, static_cast<uint8_t>(crc));
   } else {
-    uint8_t coded[rle_encoded_max(1024)];
-    if (s.tx_crc_kind == kCrc32Rle && length <= 1024) {
+    uint8_t coded[rle_encoded_max(kMaxSubpacket)];
+    if (s.tx_crc_kind == kCrc32Rle && length <= kMaxSubpacket) {
       length = rle_encode(data, length, coded);
       data = coded;
     }

@@ -1,0 +1,73 @@
+// lrzsz's sz sending to the receive that the ZMODEM detector starts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "batch_peer_fixture.h"
+#include "pc/cp437.h"
+#include "transfer/batch_protocols.h"
+
+namespace {
+
+class ZmodemFromSz : public BatchPeerTest {
+ protected:
+  // Sends every file with `options`; each one must land unchanged.
+  void send_and_compare(const std::string& options,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string names;
+    for (const auto& [name, bytes] : files) {
+      write_file(src(name), bytes);
+      names += " '" + name + "'";
+    }
+    start_peer("sz " + options + names);
+    EXPECT_EQ(run_terminal_until_peer_ends(), 0) << options;
+    for (const auto& [name, bytes] : files) {
+      EXPECT_TRUE(std::filesystem::exists(dl(name))) << name;
+      EXPECT_TRUE(read_file(dl(name)) == bytes) << options << " " << name;
+    }
+  }
+};
+
+TEST_F(ZmodemFromSz, SeveralFilesIncludingEmptyOneAndSpacesInName) {
+  send_and_compare("", {{"random.bin", random_bytes(300000, 1)},
+                        {"empty.txt", ""},
+                        {"a b.txt", std::string(5000, '\r') + "@\r\x18\x11"}});
+}
+
+TEST_F(ZmodemFromSz, OptionsOfTheSender) {
+  const std::string data = random_bytes(200000, 2);
+  for (const char* options : {"-e", "-8", "-w 16384"}) {
+    std::filesystem::remove_all(dir + "/dl");
+    std::filesystem::create_directory(dir + "/dl");
+    send_and_compare(options, {{"data.bin", data}});
+  }
+}
+
+// With the resume option, a kept part that is the sender's is continued;
+// one that differs, or a longer file, starts over: every file ends equal.
+TEST_F(ZmodemFromSz, ResumeKeepsOnlyAPartThatMatches) {
+  config.zmodem_resume = 1;
+  const std::string data = random_bytes(150000, 3);
+  std::string changed = data.substr(0, 60000);
+  changed[1234] ^= 0x20;
+  struct Case {
+    std::string kept;
+    bool resumed;
+  };
+  const Case cases[] = {
+      {data.substr(0, 60000), true},
+      {changed, false},
+      {data + "stale tail", false},
+  };
+  for (const Case& c : cases) {
+    write_file(src("data.bin"), data);
+    write_file(dl("data.bin"), c.kept);
+    start_peer("sz -r data.bin");
+    batch_receive(kBatchZmodem);
+    EXPECT_EQ(wait_peer_exit(), 0);
+    EXPECT_TRUE(read_file(dl("data.bin")) == data) << c.kept.size();
+    EXPECT_EQ(row_text(16, 27, 22) == "Reprise à 60000 Octets"_cp437, c.resumed) << row_text(16);
+  }
+}
+
+}  // namespace
