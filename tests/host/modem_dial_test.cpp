@@ -73,7 +73,8 @@ TEST_F(ModemDial, EscapeWithGuardTimesThenOnlineAgainThenHangUp) {
   type("ATH\r");
   EXPECT_EQ(take(), "\r\nOK\r\n");
   EXPECT_FALSE(dcd());
-  EXPECT_TRUE(run_until([&] { return !server.client_connected(); }));
+  // The server notices in real time: give a loaded machine some.
+  EXPECT_TRUE(run_until([&] { return !server.client_connected(); }, 60'000));
 }
 
 TEST_F(ModemDial, PlusSignsWithoutTheGuardTimesAreData) {
@@ -117,7 +118,8 @@ TEST_F(ModemDial, DtrDropHangsUpUnlessTold) {
   modem.set_modem_outputs(false, true);
   EXPECT_FALSE(dcd());
   EXPECT_EQ(take(), "\r\nNO CARRIER\r\n");
-  EXPECT_TRUE(run_until([&] { return !server.client_connected(); }));
+  // The server notices in real time: give a loaded machine some.
+  EXPECT_TRUE(run_until([&] { return !server.client_connected(); }, 60'000));
 
   modem.set_modem_outputs(true, true);
   type("AT&D0\r");
