@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev                                       # speaker sound output
   lrzsz socat tmux sox                              # real peers and e2e tests
   libvterm-dev                                      # reference for the ANSI benchmark
+  libssh-dev openssh-server                         # ssh: lines; a real sshd for their tests
 )
 missing=()
 for p in "${packages[@]}"; do

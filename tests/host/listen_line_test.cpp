@@ -10,6 +10,7 @@
 
 #include "host/clock.h"
 #include "line_test_util.h"
+#include "support/telnet_server.h"
 
 namespace host {
 namespace {
@@ -18,19 +19,7 @@ using testing::pump_until;
 using testing::read_until;
 using testing::send_all;
 
-// A blocking client socket; -1 when the connection failed.
-int call(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using zoka_test::connect_loopback;
 
 // What the caller receives while the loop runs, until end of file or
 // `expected` has come.
@@ -67,7 +56,7 @@ TEST_F(ListenLineTest, OneCallerAtATimeWithCarrierWhileConnected) {
   line.set_modem_outputs(true, true);
   EXPECT_FALSE(line.modem_inputs().dcd);
 
-  const int first = call(line.port());
+  const int first = connect_loopback(line.port());
   ASSERT_GE(first, 0);
   ASSERT_TRUE(pump_until(loop, [&] { return line.modem_inputs().dcd; }));
   send_all(loop, line, "bonjour");
@@ -75,7 +64,7 @@ TEST_F(ListenLineTest, OneCallerAtATimeWithCarrierWhileConnected) {
   EXPECT_EQ(caller_reads(loop, first, "bonjour", &ended), "bonjour");
 
   // A second caller is closed at once; the first is undisturbed.
-  const int second = call(line.port());
+  const int second = connect_loopback(line.port());
   ASSERT_GE(second, 0);
   EXPECT_EQ(caller_reads(loop, second, "", &ended), "");
   EXPECT_TRUE(ended);
@@ -92,14 +81,14 @@ TEST_F(ListenLineTest, OneCallerAtATimeWithCarrierWhileConnected) {
   EXPECT_FALSE(line.modem_inputs().dcd);
 
   // Then the line answers again.
-  const int third = call(line.port());
+  const int third = connect_loopback(line.port());
   ASSERT_GE(third, 0);
   EXPECT_TRUE(pump_until(loop, [&] { return line.modem_inputs().dcd; }));
   close(third);
 }
 
 TEST_F(ListenLineTest, CallersWaitForDtrAndADtrDropHangsUp) {
-  const int caller = call(line.port());  // the kernel holds it in the backlog
+  const int caller = connect_loopback(line.port());  // the kernel holds it in the backlog
   ASSERT_GE(caller, 0);
   for (int i = 0; i < 5; ++i) loop.run_once(loop.now_us() + 10'000);
   EXPECT_FALSE(line.modem_inputs().dcd);

@@ -9,6 +9,7 @@
 #include "host/line/paced_line.h"
 #include "host/line/pty_line.h"
 #include "host/line/socket_line.h"
+#include "host/line/ssh_line.h"
 #include "host/line/tty_line.h"
 #include "host/modem/hayes_modem.h"
 #include "pc/uart.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr char kUsage[] =
     "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, "
-    "listen:[ADDR:]PORT, pty, exec:COMMAND, loop, none)";
+    "listen:[ADDR:]PORT, ssh:[USER@]HOST[:PORT], pty, exec:COMMAND, loop, none)";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -77,6 +78,13 @@ ParsedBackend parse_backend_value(std::string_view value) {
     choice.address = *address;
     return choice_of(choice);
   }
+  if (starts_with(value, "ssh:")) {
+    auto target = parse_ssh_target(value.substr(4));
+    if (!target) return error_of("not a user, host and port (ssh:USER@HOST:PORT)");
+    choice.kind = BackendChoice::Kind::kSsh;
+    choice.ssh = *target;
+    return choice_of(choice);
+  }
   if (starts_with(value, "exec:")) {
     choice.kind = BackendChoice::Kind::kExec;
     choice.command = std::string(value.substr(5));
@@ -128,6 +136,13 @@ OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pa
       auto line = std::make_unique<ListenLine>(loop, choice.address);
       opened.error = line->open();
       opened.notice = line->describe();
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendChoice::Kind::kSsh: {
+      // Before the screen is taken over: a password may be asked.
+      auto line = std::make_unique<SshLine>(loop, choice.ssh, true);
+      opened.error = wait_for_call(loop, *line, connect_timeout_us);
       opened.backend = std::move(line);
       break;
     }

@@ -4,6 +4,7 @@
 //   telnet:HOST[:PORT]         a telnet connection made at start (port 23)
 //   tcp:HOST:PORT              a raw TCP connection made at start
 //   listen:[ADDR:]PORT         a TCP server taking one caller (127.0.0.1)
+//   ssh:[USER@]HOST[:PORT]     a shell over SSH (port 22)
 //   pty                        a pseudo-terminal (its path is printed)
 //   exec:COMMAND               a child process on a socketpair
 //   loop                       what is sent comes back
@@ -18,16 +19,18 @@
 
 #include "host/event_loop.h"
 #include "host/net/net_address.h"
+#include "host/net/ssh_target.h"
 #include "pc/line_backend.h"
 
 namespace host {
 
 struct BackendChoice {
-  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone, kListen };
+  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone, kListen, kSsh };
   Kind kind = Kind::kModem;
   std::string path;     // kTty
   NetAddress address;   // kTelnet, kTcp, kListen
   std::string command;  // kExec
+  SshTarget ssh;        // kSsh
 };
 
 struct ParsedBackend {

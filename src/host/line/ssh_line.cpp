@@ -1,0 +1,341 @@
+#include "host/line/ssh_line.h"
+
+#include <poll.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/net/password_prompt.h"
+#include "host/net/ssh_host_key.h"
+#include "pc/bios_data.h"
+
+namespace host {
+
+namespace {
+
+constexpr size_t kDeadWireRoom = 4096;
+constexpr int kColumns = 80;
+constexpr uint32_t kBreakMs = 250;
+
+std::string home_folder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
+
+// The rows of the text mode the program set (25 until it sets one).
+int video_rows() {
+  const int rows = pc::bda_read8(pc::kBdaRowsMinusOne) + 1;
+  return rows < 25 ? 25 : rows;
+}
+
+}  // namespace
+
+SshLine::SshLine(EventLoop& loop, SshTarget target, bool may_ask)
+    : loop_(loop), target_(std::move(target)), may_ask_(may_ask), connector_(loop) {}
+
+SshLine::~SshLine() {
+  connector_.cancel();
+  if (finish_timer_) loop_.cancel_timer(finish_timer_);
+  hang_up();
+  wipe(password_);
+}
+
+void SshLine::place_call(Done done) {
+  done_ = std::move(done);
+  state_ = State::kTcp;
+  connector_.start(target_.address, [this](ConnectResult result) { tcp_done(std::move(result)); });
+}
+
+std::string SshLine::ssh_error() const {
+  return session_ ? ssh_get_error(session_) : "";
+}
+
+void SshLine::tcp_done(ConnectResult result) {
+  if (!result.ok()) return fail(call_failure_of(result.failure), result.message);
+  session_ = ssh_new();
+  if (!session_) {
+    close(result.fd);
+    return fail(CallFailure::kOther, "libssh : session impossible");
+  }
+  // The user's own files, read where HOME says (tests and sandboxes set
+  // it), and no ssh_config: what the line does depends on its value only.
+  const std::string ssh_folder = home_folder() + "/.ssh";
+  const std::string known_hosts = ssh_folder + "/known_hosts";
+  const unsigned port = target_.address.port;
+  const int no = 0;
+  const socket_t fd = result.fd;
+  ssh_options_set(session_, SSH_OPTIONS_HOST, target_.address.host.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_PORT, &port);
+  if (!target_.user.empty()) ssh_options_set(session_, SSH_OPTIONS_USER, target_.user.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
+  ssh_options_set(session_, SSH_OPTIONS_SSH_DIR, ssh_folder.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, known_hosts.c_str());
+  ssh_options_set(session_, SSH_OPTIONS_FD, &fd);  // libssh owns and closes it now
+  ssh_set_blocking(session_, 0);
+  fd_ = result.fd;
+  watch_ = loop_.watch_fd(fd_, POLLIN, [this](short) {
+    if (state_ == State::kOpen) {
+      pump();
+    } else {
+      step();
+    }
+  });
+  state_ = State::kHandshake;
+  step();
+}
+
+// Runs the call's stages until one has to wait for the server.
+void SshLine::step() {
+  const std::string where = describe_ssh_target(target_);
+  for (;;) {
+    int rc = SSH_OK;
+    switch (state_) {
+      case State::kHandshake: {
+        rc = ssh_connect(session_);
+        if (rc == SSH_AGAIN) return update_events();
+        if (rc != SSH_OK) {
+          return fail(CallFailure::kOther,
+                      "échec de la négociation SSH avec " + where + " : " + ssh_error());
+        }
+        const std::string refusal =
+            check_host_key(session_, where, std::getenv(kSshAcceptVariable));
+        if (!refusal.empty()) return fail(CallFailure::kRejected, refusal);
+        state_ = State::kAuthNone;
+        break;
+      }
+      case State::kAuthNone:
+        rc = ssh_userauth_none(session_, nullptr);
+        if (rc == SSH_AUTH_AGAIN) return update_events();
+        if (rc == SSH_AUTH_SUCCESS) {
+          state_ = State::kChannelOpen;
+          break;
+        }
+        if (rc == SSH_AUTH_ERROR) return fail(CallFailure::kOther, ssh_error());
+        auth_methods_ = static_cast<unsigned>(ssh_userauth_list(session_, nullptr));
+        if (auth_methods_ & SSH_AUTH_METHOD_PUBLICKEY) {
+          state_ = State::kAuthKey;
+        } else if (!try_password()) {
+          return;
+        }
+        break;
+      case State::kAuthKey:
+        rc = ssh_userauth_publickey_auto(session_, nullptr, nullptr);
+        if (rc == SSH_AUTH_AGAIN) return update_events();
+        if (rc == SSH_AUTH_SUCCESS) {
+          state_ = State::kChannelOpen;
+        } else if (rc == SSH_AUTH_ERROR) {
+          return fail(CallFailure::kOther, ssh_error());
+        } else if (!try_password()) {
+          return;
+        }
+        break;
+      case State::kAuthPassword:
+        rc = ssh_userauth_password(session_, nullptr, password_.c_str());
+        if (rc == SSH_AUTH_AGAIN) return update_events();
+        wipe(password_);
+        if (rc != SSH_AUTH_SUCCESS) {
+          return fail(CallFailure::kDenied, "mot de passe refusé par " + where);
+        }
+        state_ = State::kChannelOpen;
+        break;
+      case State::kChannelOpen:
+        if (!channel_) channel_ = ssh_channel_new(session_);
+        rc = channel_ ? ssh_channel_open_session(channel_) : SSH_ERROR;
+        if (rc == SSH_AGAIN) return update_events();
+        if (rc != SSH_OK) {
+          return fail(CallFailure::kOther, "canal SSH refusé par " + where + " : " + ssh_error());
+        }
+        state_ = State::kPty;
+        break;
+      case State::kPty:
+        rows_ = video_rows();
+        rc = ssh_channel_request_pty_size(channel_, kTerminalType, kColumns, rows_);
+        if (rc == SSH_AGAIN) return update_events();
+        if (rc != SSH_OK) {
+          return fail(CallFailure::kOther, "terminal refusé par " + where + " : " + ssh_error());
+        }
+        state_ = State::kShell;
+        break;
+      case State::kShell:
+        rc = ssh_channel_request_shell(channel_);
+        if (rc == SSH_AGAIN) return update_events();
+        if (rc != SSH_OK) {
+          return fail(CallFailure::kOther, "shell refusé par " + where + " : " + ssh_error());
+        }
+        state_ = State::kOpen;
+        pump();  // the server may have sent its banner with the answer
+        return finish({});
+      case State::kIdle:
+      case State::kTcp:
+      case State::kOpen:
+      case State::kEnded:
+        return;
+    }
+  }
+}
+
+// After the key-based methods: a password, when the server takes one and
+// the line may ask for it. false: the call has failed.
+bool SshLine::try_password() {
+  const std::string where = describe_ssh_target(target_);
+  if (!(auth_methods_ & SSH_AUTH_METHOD_PASSWORD)) {
+    fail(CallFailure::kDenied,
+         where + " refuse la connexion : ni l'agent ni les clés de ~/.ssh ne sont acceptés");
+    return false;
+  }
+  if (!may_ask_) {
+    fail(CallFailure::kDenied, where +
+                                   " demande un mot de passe, qui ne peut être demandé qu'au "
+                                   "démarrage (ZOKA_COMn=ssh:...) ; sinon, utilisez une clé");
+    return false;
+  }
+  auto typed = ask_password("Mot de passe SSH pour " + where + " : ");
+  if (!typed) {
+    fail(CallFailure::kDenied,
+         where + " demande un mot de passe et aucun terminal ne peut le saisir");
+    return false;
+  }
+  password_ = std::move(*typed);
+  wipe(*typed);
+  state_ = State::kAuthPassword;
+  return true;
+}
+
+void SshLine::pump() {
+  if (state_ != State::kOpen || peer_gone_) return update_events();
+  follow_rows();
+  if (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) ssh_blocking_flush(session_, 0);
+  maybe_buffered_ = !reading_;
+  while (reading_) {
+    auto span = rx_.writable_span();
+    if (span.empty()) {
+      maybe_buffered_ = true;  // libssh may hold more than the ring took
+      break;
+    }
+    const uint32_t room = static_cast<uint32_t>(std::min<size_t>(span.size(), 65536));
+    const int n = ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
+    if (n > 0) {
+      rx_.commit(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 || ssh_channel_is_eof(channel_) || ssh_channel_is_closed(channel_)) {
+      peer_gone_ = true;
+    }
+    break;
+  }
+  update_events();
+}
+
+void SshLine::follow_rows() {
+  const int rows = video_rows();
+  if (rows == rows_) return;
+  rows_ = rows;
+  ssh_channel_change_pty_size(channel_, kColumns, rows_);
+}
+
+void SshLine::update_events() {
+  if (!watch_) return;
+  short events = 0;
+  if (state_ != State::kOpen) {
+    events = POLLIN;
+  } else if (!peer_gone_) {
+    if (reading_ && rx_.room() > 0) events |= POLLIN;
+  }
+  if (session_ && !peer_gone_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING)) {
+    events |= POLLOUT;
+  }
+  loop_.set_events(watch_, events);
+}
+
+void SshLine::fail(CallFailure failure, const std::string& reason) {
+  hang_up();
+  finish({failure, reason});
+}
+
+// The outcome goes out from a timer of its own, so that whoever receives
+// it may destroy the line.
+void SshLine::finish(CallOutcome outcome) {
+  if (!done_) return;
+  finish_timer_ = loop_.add_timer(loop_.now_us(), [this, outcome] {
+    finish_timer_ = 0;
+    Done done = std::move(done_);
+    done_ = nullptr;
+    done(outcome);
+  });
+}
+
+void SshLine::hang_up() {
+  if (watch_) loop_.unwatch(watch_);
+  watch_ = 0;
+  if (channel_) ssh_channel_free(channel_);
+  channel_ = nullptr;
+  if (session_) {
+    ssh_disconnect(session_);
+    ssh_free(session_);
+  }
+  session_ = nullptr;
+  fd_ = -1;
+  peer_gone_ = true;
+  rx_.clear();
+  state_ = State::kEnded;
+}
+
+bool SshLine::peer_there() const {
+  return state_ == State::kOpen && (!peer_gone_ || !rx_.empty());
+}
+
+size_t SshLine::read(uint8_t* buffer, size_t max) {
+  const size_t n = rx_.pop(buffer, max);
+  if (maybe_buffered_ && reading_) {
+    pump();
+  } else if (n > 0) {
+    update_events();
+  }
+  return n;
+}
+
+size_t SshLine::write_room() {
+  if (state_ != State::kOpen || peer_gone_) return kDeadWireRoom;
+  if (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) return 0;
+  return std::min<size_t>(ssh_channel_window_size(channel_), kMaxWriteChunk);
+}
+
+size_t SshLine::write(const uint8_t* bytes, size_t count) {
+  if (state_ != State::kOpen || peer_gone_) return count;  // a dead wire
+  const size_t n = std::min(count, write_room());
+  if (n == 0) return 0;
+  if (ssh_channel_write(channel_, bytes, static_cast<uint32_t>(n)) < 0) {
+    peer_gone_ = true;
+    update_events();
+    return count;
+  }
+  update_events();
+  return n;
+}
+
+pc::ModemInputs SshLine::modem_inputs() {
+  const bool carrier = peer_there();
+  return {.dcd = carrier, .cts = true, .dsr = true, .ri = false};
+}
+
+void SshLine::set_modem_outputs(bool dtr, bool rts) {
+  const bool dropped = dtr_known_ && dtr_ && !dtr;
+  dtr_ = dtr;
+  dtr_known_ = true;
+  if (dropped && state_ == State::kOpen) return hang_up();
+  const bool rose = rts && !reading_;
+  reading_ = rts;
+  if (rose && maybe_buffered_) return pump();
+  update_events();
+}
+
+void SshLine::set_break(bool on) {
+  if (on && state_ == State::kOpen && !peer_gone_) {
+    ssh_channel_request_send_break(channel_, kBreakMs);
+  }
+}
+
+}  // namespace host

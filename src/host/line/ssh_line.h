@@ -1,0 +1,92 @@
+// ssh:[user@]host[:port]: a shell channel with a pty ("ansi", 80 columns,
+// the rows of the video mode), carrier while the channel is open. The
+// whole call runs non-blocking from the event loop: TCP connection (names
+// resolved off the loop), key exchange, the host key against known_hosts,
+// authentication (agent, the user's keys, then a password asked on the
+// terminal when the line may ask), channel, pty, shell.
+#pragma once
+#include <libssh/libssh.h>
+
+#include <string>
+
+#include "host/line/byte_ring.h"
+#include "host/line/call_line.h"
+#include "host/net/ssh_target.h"
+#include "host/net/tcp_connector.h"
+
+namespace host {
+
+class SshLine final : public CallLine {
+ public:
+  // `may_ask`: a password may be asked on the terminal (start-up, before
+  // the screen is taken over); a line the modem dials may not.
+  SshLine(EventLoop& loop, SshTarget target, bool may_ask);
+  ~SshLine() override;
+  SshLine(const SshLine&) = delete;
+  SshLine& operator=(const SshLine&) = delete;
+
+  void place_call(Done done) override;
+
+  size_t read(uint8_t* buffer, size_t max) override;
+  size_t write_room() override;
+  size_t write(const uint8_t* bytes, size_t count) override;
+  pc::ModemInputs modem_inputs() override;
+  void set_modem_outputs(bool dtr, bool rts) override;
+  void set_format(const pc::LineFormat& format) override {}
+  void set_break(bool on) override;
+  std::string describe() const override { return "ssh:" + describe_ssh_target(target_); }
+
+  static constexpr const char* kTerminalType = "ansi";
+  static constexpr size_t kReceiveRing = 16384;
+  static constexpr size_t kMaxWriteChunk = 4096;
+
+ private:
+  enum class State {
+    kIdle,
+    kTcp,
+    kHandshake,
+    kAuthNone,
+    kAuthKey,
+    kAuthPassword,
+    kChannelOpen,
+    kPty,
+    kShell,
+    kOpen,
+    kEnded
+  };
+  void tcp_done(ConnectResult result);
+  void step();
+  void after_auth_none();
+  bool try_password();
+  void pump();
+  void fail(CallFailure failure, const std::string& reason);
+  void finish(CallOutcome outcome);
+  void hang_up();
+  void update_events();
+  void follow_rows();
+  bool peer_there() const;
+  std::string ssh_error() const;
+
+  EventLoop& loop_;
+  SshTarget target_;
+  bool may_ask_;
+  TcpConnector connector_;
+  ssh_session session_ = nullptr;
+  ssh_channel channel_ = nullptr;
+  int fd_ = -1;
+  EventLoop::Id watch_ = 0;
+  State state_ = State::kIdle;
+  Done done_;
+  EventLoop::Id finish_timer_ = 0;
+  unsigned auth_methods_ = 0;
+  std::string password_;
+  ByteRing rx_{kReceiveRing};
+  bool reading_ = true;
+  bool dtr_ = false;
+  bool dtr_known_ = false;
+  bool peer_gone_ = false;
+  bool maybe_buffered_ = false;
+  int rows_ = 0;
+};
+
+}  // namespace host

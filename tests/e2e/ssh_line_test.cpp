@@ -1,0 +1,48 @@
+// The built program on an ssh: line to a real sshd on loopback: the BBS
+// banner on the screen, and a changed host key refused before the screen
+// is taken over (the program then stops).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/ssh_server.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using zoka_test::SshServer;
+using zoka_test::TmuxSession;
+
+std::vector<std::string> ssh_environment(const SshServer& server) {
+  return {"HOME=" + server.home(),
+          "SSH_AUTH_SOCK=", "ZOKA_COM3=ssh:127.0.0.1:" + std::to_string(server.port())};
+}
+
+TEST(SshLineInTmux, BannerShowsAndTheBbsAnswers) {
+  SshServer server;
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  server.trust_real_key();
+  TmuxSession session(zoka_test::zoka_binary(), ssh_environment(server));
+  ASSERT_TRUE(session.wait_for("Bienvenue sur le BBS de test")) << session.capture();
+  ASSERT_TRUE(session.wait_for("TERM=ansi TAILLE=25 80")) << session.capture();
+  session.type("Bob\r");
+  EXPECT_TRUE(session.wait_for("Au revoir Bob")) << session.capture();
+}
+
+TEST(SshLineInTmux, ChangedHostKeyIsRefusedWithTheFingerprint) {
+  SshServer server;
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  server.trust_other_key();
+  const std::string errors = server.home() + "/errors.txt";
+  TmuxSession session(zoka_test::zoka_binary() + " 2>" + errors, ssh_environment(server));
+  // Without its line the program stops before taking the screen.
+  ASSERT_TRUE(session.wait_until_exited()) << session.capture();
+  std::stringstream text;
+  text << std::ifstream(errors).rdbuf();
+  EXPECT_NE(text.str().find("a changé (" + server.fingerprint() + ")"), std::string::npos)
+      << text.str();
+  EXPECT_EQ(text.str().find("Bienvenue"), std::string::npos);
+}
+
+}  // namespace

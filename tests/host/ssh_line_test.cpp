@@ -1,0 +1,106 @@
+// ssh: against a real sshd on loopback: the shell with its pty, carrier
+// until the channel closes, and every refusal of the host key check.
+#include "host/line/ssh_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/clock.h"
+#include "host/net/ssh_host_key.h"
+#include "line_test_util.h"
+#include "support/ssh_server.h"
+#include "support/telnet_server.h"
+
+namespace host {
+namespace {
+
+using testing::pump_until;
+using testing::read_until;
+using testing::send_all;
+
+class SshLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+    setenv("HOME", server.home().c_str(), 1);
+    unsetenv("SSH_AUTH_SOCK");
+    unsetenv(kSshAcceptVariable);
+  }
+  void TearDown() override { unsetenv(kSshAcceptVariable); }
+
+  SshTarget target() const { return {"", {"127.0.0.1", server.port()}}; }
+  // "" or the refusal.
+  std::string call(SshLine& line) { return wait_for_call(loop, line, 20'000'000); }
+
+  zoka_test::SshServer server;
+  RealClock clock;
+  EventLoop loop{clock};
+};
+
+TEST_F(SshLineTest, ShellWithAnsiPtyAndCarrierUntilTheChannelCloses) {
+  server.trust_real_key();
+  SshLine line(loop, target(), false);
+  EXPECT_FALSE(line.modem_inputs().dcd);
+  ASSERT_EQ(call(line), "");
+  EXPECT_TRUE(line.modem_inputs().dcd);
+  const std::string banner = read_until(loop, line, "Votre nom ? ");
+  EXPECT_NE(banner.find("Bienvenue sur le BBS de test"), std::string::npos) << banner;
+  EXPECT_NE(banner.find("TERM=ansi TAILLE=25 80"), std::string::npos) << banner;
+
+  send_all(loop, line, "Alice\r");
+  EXPECT_NE(read_until(loop, line, "Au revoir Alice").find("Au revoir Alice"), std::string::npos);
+  EXPECT_TRUE(pump_until(loop, [&] { return !line.modem_inputs().dcd; }));
+  const uint8_t byte = 'x';
+  EXPECT_EQ(line.write(&byte, 1), 1u);  // a dead wire neither blocks nor fails
+}
+
+TEST_F(SshLineTest, UnknownKeyIsRefusedWithItsFingerprintUntilAccepted) {
+  ASSERT_FALSE(server.fingerprint().empty());
+  {
+    SshLine line(loop, target(), false);
+    const std::string refusal = call(line);
+    EXPECT_NE(refusal.find("clé d'hôte inconnue"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("ZOKA_SSH_ACCEPT=" + server.fingerprint()), std::string::npos)
+        << refusal;
+    EXPECT_EQ(refusal.find('\n'), std::string::npos);
+    EXPECT_FALSE(line.modem_inputs().dcd);
+  }
+  EXPECT_EQ(server.known_hosts(), "");
+
+  setenv(kSshAcceptVariable, server.fingerprint().c_str(), 1);
+  {
+    SshLine line(loop, target(), false);
+    ASSERT_EQ(call(line), "");
+  }
+  unsetenv(kSshAcceptVariable);
+  EXPECT_NE(server.known_hosts().find("[127.0.0.1]:" + std::to_string(server.port())),
+            std::string::npos);
+  SshLine again(loop, target(), false);  // known now, without the variable
+  EXPECT_EQ(call(again), "");
+}
+
+TEST_F(SshLineTest, ChangedKeyIsRefusedAndAnotherFingerprintDoesNotAcceptIt) {
+  server.trust_other_key();
+  for (const char* accepted : {"", "SHA256:not-this-one"}) {
+    setenv(kSshAcceptVariable, accepted, 1);
+    SshLine line(loop, target(), false);
+    const std::string refusal = call(line);
+    EXPECT_NE(refusal.find("a changé (" + server.fingerprint() + ")"), std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("ZOKA_SSH_ACCEPT="), std::string::npos) << refusal;
+  }
+}
+
+TEST_F(SshLineTest, RefusalsOfTheCallSayWhy) {
+  server.trust_real_key();
+  server.remove_client_key();
+  SshLine no_key(loop, target(), false);
+  EXPECT_NE(call(no_key).find("ni l'agent ni les clés"), std::string::npos);
+
+  SshLine nobody(loop, {"", {"127.0.0.1", zoka_test::unused_tcp_port()}}, false);
+  EXPECT_EQ(call(nobody), "connection refused");
+}
+
+}  // namespace
+}  // namespace host
