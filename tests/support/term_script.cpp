@@ -119,22 +119,6 @@ std::string to_cp437(const std::string& utf8) {
   return out;
 }
 
-std::string cell_to_utf8(uint8_t byte) {
-  char32_t cp = byte == 0 ? U' ' : pc::kCp437ToUnicode[byte];
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
 struct NamedByte {
   const char* name;
   uint8_t byte;
@@ -401,7 +385,7 @@ class ScriptRun {
     for (size_t i = 0; i < want.size(); ++c) {
       const auto lead = static_cast<unsigned char>(want[i]);
       i += lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-      got += cell_to_utf8(read_char_at(static_cast<uint8_t>(c), static_cast<uint8_t>(r)));
+      got += cell_utf8(read_char_at(static_cast<uint8_t>(c), static_cast<uint8_t>(r)));
     }
     if (got != want) fail("text \"" + got + "\", expected \"" + want + "\"");
   }
@@ -426,6 +410,22 @@ class ScriptRun {
 };
 
 }  // namespace
+
+std::string cell_utf8(uint8_t byte) {
+  char32_t cp = byte == 0 ? U' ' : pc::kCp437ToUnicode[byte];
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
 
 std::vector<std::string> term_script_files(const std::string& folder) {
   std::vector<std::string> files;

@@ -20,6 +20,7 @@
 // a control name (NUL, SOH... US, DEL, SS2, SEP, CSI), or any other word
 // taken as its characters.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@
 #include "support/test_line.h"
 
 namespace zoka_test {
+
+// The UTF-8 text of a screen cell's CP437 character (NUL as a blank).
+std::string cell_utf8(uint8_t byte);
 
 // Script files (*.test) of a folder, sorted.
 std::vector<std::string> term_script_files(const std::string& folder);
