@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/modem/dial_outcome.h"
 #include "host/modem/dial_target.h"
 #include "host/modem/hayes_line_reader.h"
 #include "host/modem/hayes_parser.h"
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (target->host.empty() || target->port == 0) abort();
         }
         host::phone_digits(command.text);
+        const auto outcome = host::dial_outcome(command.text, book, static_cast<unsigned>(i % 4));
+        if (outcome.result.has_value() == outcome.address.has_value()) abort();
       }
     }
     const std::string text = host::hayes_result_text(

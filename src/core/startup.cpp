@@ -95,6 +95,7 @@ int zoka_main(int argc, char** argv) {
   aux_port = 0;
   aux_speed = 0;
   line_changed = draw_status_line;
+  command_key = dispatch_command;
   run_command_key = dispatch_command;
   redraw_status_line = draw_status_line;
   carrier_flag = &carrier_seen;

@@ -9,7 +9,7 @@
 namespace pc {
 
 struct LineFormat {
-  uint32_t baud = 1200;  // from the divisor: 115200 / divisor
+  uint32_t baud = 1200;   // from the divisor: 115200 / divisor
   uint8_t data_bits = 8;  // 5..8
   uint8_t parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
   uint8_t stop_bits = 1;  // 1..2
@@ -37,6 +37,11 @@ class LineBackend {
   virtual void set_modem_outputs(bool dtr, bool rts) = 0;
   virtual void set_format(const LineFormat& format) = 0;
   virtual void set_break(bool on) = 0;
+
+  // Why the last call this line placed failed ("127.0.0.1:23: connection
+  // refused"), for a modem that answered NO CARRIER, NO ANSWER or BUSY to a
+  // dial; empty when the call did not fail or the line places no calls.
+  virtual std::string call_failure() const { return {}; }
 
   // One line for messages: "telnet:bbs.example.org:23", "/dev/ttyUSB0"...
   virtual std::string describe() const = 0;

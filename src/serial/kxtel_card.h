@@ -14,5 +14,14 @@ extern KxtelRegisters kxtel_registers;
 
 // Before the line port is opened: moves the port to the card's UART.
 void kxtel_setup();
+// Takes the line and dials `number`, by DTMF tones or by pulses when
+// `prefix` holds 'p' or 'P'; then waits for the carrier (Esc or ALT-H give
+// up and release the line).
+void kxtel_dial(const char* prefix, const char* number);
+// The carrier is there: the card's V23 mode for the speed, the port
+// reopened.
+void kxtel_connected();
 // The server asked for the reversal: line at 1200 bauds.
 void kxtel_reverse();
+// ALT-I while reversed: tells the server, back to 75 bauds.
+void kxtel_unreverse();

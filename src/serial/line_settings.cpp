@@ -1,7 +1,9 @@
-// The session's line settings, the speed table and the password text.
+// The session's line settings, the speed table, the password and
+// answer-back texts.
 #include "serial/line_settings.h"
 
 LineSettings line_settings{};
+char* answer_back = nullptr;
 
 const uint16_t speed_table[9] = {75, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
 

@@ -15,6 +15,9 @@ struct LineSettings {
 
 extern LineSettings line_settings;
 extern char password_text[41];
+// The answer-back text sent on ENQ: the terminal's own or the called
+// entry's. 41 bytes, allocated at start-up.
+extern char* answer_back;
 extern const uint16_t speed_table[9];
 
 // Applies the ConfigBlock to the session; opens the line port. On a port

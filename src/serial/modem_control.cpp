@@ -13,12 +13,12 @@ namespace {
 
 constexpr uint8_t kModemHayes = 1;
 constexpr uint8_t kModemMinitel = 3;
-
-// Time allowed for the answer to leave the transmit queue beyond what the
-// waiting bytes take at the line speed: a modem that never raises CTS
-// must not hang the terminal.
+// Time allowed beyond what the waiting bytes take at the line speed: a
+// modem that never raises CTS must not hang the terminal.
 constexpr uint64_t kDrainMarginUs = 2'000'000;
 constexpr uint64_t kBitsPerByte = 10;
+
+}  // namespace
 
 void wait_transmit_drained(int port) {
   const uint32_t speed = line_settings.speed ? line_settings.speed : 75;
@@ -28,11 +28,10 @@ void wait_transmit_drained(int port) {
   while (port_tx_pending(port) != 0 && pc::now_us() < deadline) pc::wait_for_event(deadline);
 }
 
-}  // namespace
-
 uint8_t v23_inverted = 0;
 uint8_t saved_local_echo = 0;
 void (*line_changed)() = nullptr;
+void (*command_key)(KeyCode key) = nullptr;
 
 void initialise_modem() {
   if (port_carrier(line_settings.port)) return;  // a connection is already up

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "screen/keyboard.h"
+
 // The V23 channel is reversed (PC sends at 1200, receives at 75); cleared
 // when the configuration is applied.
 extern uint8_t v23_inverted;
@@ -10,6 +12,9 @@ extern uint8_t saved_local_echo;
 // Called once the V23 channel was reversed or put back, for the status
 // line to show it; set by the start-up.
 extern void (*line_changed)();
+// Runs a command key as if typed (the emulation of a called entry); set by
+// the start-up.
+extern void (*command_key)(KeyCode key);
 
 void initialise_modem();
 // ALT-H: DTR dropped for half a second, then the hang-up string while the
@@ -24,3 +29,6 @@ uint8_t server_inversion_request();
 // no silences around it.
 void prepare_escape_guard();
 void kxtel_line_reset();
+// Waits until the transmit queue of `port` is empty, for at most the time
+// its bytes take at the line speed and two seconds more.
+void wait_transmit_drained(int port);

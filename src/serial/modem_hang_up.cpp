@@ -1,8 +1,9 @@
-// ALT-H on a Hayes modem or the KxTel card. The Minitel used as a modem
-// hangs up through its own sequence, which comes with its module.
-#include "config/config_block.h"
+// ALT-H: DTR dropped while there is a call, then the hang-up string for a
+// modem that keeps it. The Minitel used as a modem has its own sequence.
 #include "base/timing.h"
+#include "config/config_block.h"
 #include "serial/line_settings.h"
+#include "serial/minitel_modem.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
 
@@ -12,7 +13,7 @@ constexpr uint16_t kDtrDropMs = 500;
 }  // namespace
 
 void hang_up() {
-  if (line_settings.modem_type == kModemMinitel) return;
+  if (line_settings.modem_type == kModemMinitel) return minitel_hang_up();
   const int port = line_settings.port;
   if (port_carrier(port)) {
     port_set_dtr(port, false);

@@ -1,9 +1,11 @@
 // ALT-I: the V23 channel reversal asked by the user, and its undoing. The
-// Minitel used as a modem and the KxTel card undo it through their own
-// modules, which come later; on them the key does what it can.
+// Minitel used as a modem reverses at once; the KxTel card is put back by
+// its own registers.
 #include "base/timing.h"
 #include "config/config_block.h"
+#include "serial/kxtel_card.h"
 #include "serial/line_settings.h"
+#include "serial/minitel_modem.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "term/terminal.h"
@@ -32,13 +34,16 @@ void modem_back_to_normal_v23() {
 
 void toggle_v23_inversion() {
   const uint8_t modem = line_settings.modem_type;
-  if (modem == kModemMinitel) return;
+  if (modem == kModemMinitel) return minitel_toggle_reverse();
   if (modem == kModemHayes) prepare_escape_guard();
   if (!v23_inverted) {
     for (uint8_t byte : kReversalRequest) port_put(line_settings.port, byte);
     return;
   }
-  if (modem != kModemKxtel) modem_back_to_normal_v23();
+  if (modem == kModemKxtel)
+    kxtel_unreverse();
+  else
+    modem_back_to_normal_v23();
   local_echo = saved_local_echo;
   v23_inverted = 0;
   if (line_changed) line_changed();

@@ -18,7 +18,6 @@ extern uint8_t destructive_motion;
 // Kept in the screen state, whose cursor shape follows it.
 extern uint8_t& insert_mode;
 extern uint8_t doorway_mode;
-extern char* answer_back;  // 41 bytes, allocated at start-up
 
 struct AutoStartDetector {
   const uint8_t* pattern;

@@ -6,7 +6,6 @@ uint8_t cr_adds_lf = 0;
 uint8_t destructive_motion = 1;
 uint8_t& insert_mode = screen_state.insert_cursor;
 uint8_t doorway_mode = 0;
-char* answer_back = nullptr;
 
 void (*run_command_key)(KeyCode key) = nullptr;
 void (*redraw_status_line)() = nullptr;

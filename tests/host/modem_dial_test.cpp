@@ -238,5 +238,41 @@ TEST_F(ModemDial, NoAnswerWithinS7AndAKeyAbortsTheDial) {
   EXPECT_EQ(modem.state(), HayesModem::State::kCommand);
 }
 
+TEST_F(ModemDial, PhonebookEntryBusyTwiceThenConnectsAndSaysWhyAFailureFailed) {
+  char path[] = "/tmp/zoka-phonebook-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string refused = std::to_string(zoka_test::unused_tcp_port());
+  {
+    std::ofstream book(path);
+    book << "555 busy,busy,127.0.0.1:" << server.port() << "\n"
+         << "556 voice\n"
+         << "557 127.0.0.1:" << refused << "\n";
+  }
+  setenv("ZOKA_PHONEBOOK", path, 1);
+  type("ATE0\r");
+  take();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    type("ATDT555\r");
+    EXPECT_TRUE(wait_for("BUSY\r\n")) << received;
+    EXPECT_EQ(take(), "\r\nBUSY\r\n");
+    EXPECT_EQ(modem.call_failure(), "");
+  }
+  type("ATDT556\r");
+  EXPECT_TRUE(wait_for("VOICE\r\n")) << received;
+  type("ATV0DT556\r");
+  EXPECT_TRUE(wait_for("33\r")) << received;
+  type("ATV1DT557\r");
+  EXPECT_TRUE(wait_for("BUSY\r\n")) << received;
+  EXPECT_EQ(modem.call_failure(), "127.0.0.1:" + refused + ": connection refused");
+  take();
+  type("ATDT555\r");
+  EXPECT_TRUE(wait_for("CONNECT")) << received;
+  EXPECT_TRUE(server.wait_for_connection());
+  EXPECT_EQ(modem.call_failure(), "");
+  unlink(path);
+}
+
 }  // namespace
 }  // namespace host

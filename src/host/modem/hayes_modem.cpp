@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/modem/dial_outcome.h"
 #include "host/modem/dial_target.h"
 #include "host/modem/phonebook.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr size_t kResultRingBytes = 8192;
 constexpr uint64_t kGuardUnit_us = 20'000;  // S12 counts fiftieths of a second
+constexpr size_t kMaxCountedNumbers = 64;
 constexpr char kIdentity[] = "ZOKA Hayes-compatible modem, telnet over TCP";
 
 }  // namespace
@@ -249,30 +251,40 @@ bool HayesModem::run_ampersand(const HayesCommand& command) {
 // ---- dialing
 
 void HayesModem::dial(const std::string& text) {
-  const auto target = dial_target(text, read_phonebook(phonebook_path()));
-  if (!target) {
-    respond(HayesResult::kNoCarrier);
-    return;
-  }
+  call_failure_.clear();
+  const std::string digits = phone_digits(clean_dial_string(text));
+  if (dial_counts_.size() >= kMaxCountedNumbers) dial_counts_.clear();
+  const unsigned attempt = digits.empty() ? 0 : dial_counts_[digits]++;
+  const DialOutcome outcome = dial_outcome(text, read_phonebook(phonebook_path()), attempt);
+  if (outcome.result) return dial_failed(*outcome.result, outcome.reason);
+  const std::string target = outcome.address->host + ":" + std::to_string(outcome.address->port);
   state_ = State::kDialing;
-  connector_.start(*target, [this](ConnectResult result) { dial_done(std::move(result)); });
+  connector_.start(*outcome.address,
+                   [this, target](ConnectResult result) { dial_done(target, std::move(result)); });
   const unsigned wait_s = profile_.s[kRegCarrierWait_s];
   if (wait_s > 0) {
-    dial_timer_ = loop_.add_timer_in(uint64_t{wait_s} * 1'000'000, [this] {
+    dial_timer_ = loop_.add_timer_in(uint64_t{wait_s} * 1'000'000, [this, target, wait_s] {
       dial_timer_ = 0;
       connector_.cancel();
       state_ = State::kCommand;
-      respond(HayesResult::kNoAnswer);
+      dial_failed(HayesResult::kNoAnswer,
+                  target + ": no answer in " + std::to_string(wait_s) + " s");
     });
   }
 }
 
-void HayesModem::dial_done(ConnectResult result) {
+void HayesModem::dial_failed(HayesResult result, std::string reason) {
+  call_failure_ = std::move(reason);
+  respond(result);
+}
+
+void HayesModem::dial_done(const std::string& target, ConnectResult result) {
   cancel_timer(dial_timer_);
   if (!result.ok()) {
     state_ = State::kCommand;
-    respond(result.failure == ConnectFailure::kRefused ? HayesResult::kBusy
-                                                       : HayesResult::kNoCarrier);
+    dial_failed(
+        result.failure == ConnectFailure::kRefused ? HayesResult::kBusy : HayesResult::kNoCarrier,
+        target + ": " + result.message);
     return;
   }
   codec_ = TelnetCodec();

@@ -3,10 +3,11 @@
 // its guard times, and ATD to a host[:port] or a phonebook number over TCP
 // with telnet negotiated; carrier while connected.
 #pragma once
+#include <map>
 #include <string>
 
-#include "host/line/byte_ring.h"
 #include "host/event_loop.h"
+#include "host/line/byte_ring.h"
 #include "host/line/fd_stream.h"
 #include "host/modem/hayes_line_reader.h"
 #include "host/modem/hayes_parser.h"
@@ -33,6 +34,7 @@ class HayesModem final : public pc::LineBackend {
   void set_format(const pc::LineFormat& format) override { baud_ = format.baud; }
   void set_break(bool on) override {}
   std::string describe() const override { return "modem"; }
+  std::string call_failure() const override { return call_failure_; }
 
   State state() const { return state_; }
   const HayesProfile& profile() const { return profile_; }
@@ -47,7 +49,8 @@ class HayesModem final : public pc::LineBackend {
   bool run_command(const HayesCommand& command, bool* stop, bool* answered);
   bool run_ampersand(const HayesCommand& command);
   void dial(const std::string& text);
-  void dial_done(ConnectResult result);
+  void dial_done(const std::string& target, ConnectResult result);
+  void dial_failed(HayesResult result, std::string reason);
   void online_byte(uint8_t byte, uint64_t now_us);
   void escape_to_command_mode();
   void dtr_dropped();
@@ -81,6 +84,10 @@ class HayesModem final : public pc::LineBackend {
   uint64_t last_plus_us_ = 0;
   bool any_data_ = false;
   bool draining_ = false;
+  std::string call_failure_;
+  // Dials made of each phonebook number, for entries that answer
+  // differently from one dial to the next.
+  std::map<std::string, unsigned> dial_counts_;
 };
 
 }  // namespace host

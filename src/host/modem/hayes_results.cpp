@@ -14,14 +14,19 @@ constexpr SpeedCode kConnectCodes[] = {{600, 9},    {1200, 5},   {2400, 10},  {4
                                        {7200, 13},  {9600, 12},  {12000, 14}, {14400, 15},
                                        {19200, 16}, {38400, 17}, {57600, 18}, {115200, 19}};
 
+// A voice answer has no digit common to every chip set; this one stays
+// clear of the CONNECT speed codes above.
+constexpr int kVoiceCode = 33;
+
 struct ResultWord {
   int code;
   const char* word;
 };
 
 // In the order of HayesResult.
-constexpr ResultWord kWords[] = {{0, "OK"},    {1, "CONNECT"},     {2, "RING"}, {3, "NO CARRIER"},
-                                 {4, "ERROR"}, {6, "NO DIALTONE"}, {7, "BUSY"}, {8, "NO ANSWER"}};
+constexpr ResultWord kWords[] = {{0, "OK"},         {1, "CONNECT"},   {2, "RING"},
+                                 {3, "NO CARRIER"}, {4, "ERROR"},     {6, "NO DIALTONE"},
+                                 {7, "BUSY"},       {8, "NO ANSWER"}, {kVoiceCode, "VOICE"}};
 
 // What a lower X level reports in place of a word it does not tell apart.
 HayesResult at_level(HayesResult result, uint8_t x_level) {
@@ -30,6 +35,7 @@ HayesResult at_level(HayesResult result, uint8_t x_level) {
       return x_level == 2 || x_level >= 4 ? result : HayesResult::kNoCarrier;
     case HayesResult::kBusy:
     case HayesResult::kNoAnswer:
+    case HayesResult::kVoice:
       return x_level >= 3 ? result : HayesResult::kNoCarrier;
     default:
       return result;

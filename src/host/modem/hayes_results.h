@@ -8,7 +8,17 @@
 
 namespace host {
 
-enum class HayesResult { kOk, kConnect, kRing, kNoCarrier, kError, kNoDialtone, kBusy, kNoAnswer };
+enum class HayesResult {
+  kOk,
+  kConnect,
+  kRing,
+  kNoCarrier,
+  kError,
+  kNoDialtone,
+  kBusy,
+  kNoAnswer,
+  kVoice
+};
 
 // The bytes the modem sends for `result` ("" when quiet). `baud` is the
 // speed a CONNECT reports.

@@ -1,0 +1,86 @@
+#include "host/modem/dial_outcome.h"
+
+#include <vector>
+
+#include "host/modem/dial_target.h"
+#include "host/modem/phonebook.h"
+
+namespace host {
+
+namespace {
+
+struct NamedResult {
+  std::string_view name;
+  HayesResult result;
+};
+
+constexpr NamedResult kNamedResults[] = {
+    {"busy", HayesResult::kBusy},
+    {"no-answer", HayesResult::kNoAnswer},
+    {"no-carrier", HayesResult::kNoCarrier},
+    {"no-dialtone", HayesResult::kNoDialtone},
+    {"voice", HayesResult::kVoice},
+    {"error", HayesResult::kError},
+};
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+// The leading result words and what follows them (the host, which may
+// itself hold commas, as a URL can).
+std::vector<std::string_view> split_items(std::string_view text) {
+  std::vector<std::string_view> items;
+  for (;;) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos || !named_result(text.substr(0, comma))) break;
+    items.push_back(text.substr(0, comma));
+    text.remove_prefix(comma + 1);
+  }
+  items.push_back(text);
+  return items;
+}
+
+}  // namespace
+
+std::optional<HayesResult> named_result(std::string_view item) {
+  for (const auto& named : kNamedResults) {
+    if (same_letters(item, named.name)) return named.result;
+  }
+  return std::nullopt;
+}
+
+DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsigned attempt) {
+  DialOutcome outcome;
+  const std::string_view cleaned = clean_dial_string(dial);
+  if (cleaned.empty()) {
+    outcome.result = HayesResult::kNoCarrier;
+    outcome.reason = "nothing to dial";
+    return outcome;
+  }
+  const auto entry = phonebook_lookup(phonebook, cleaned);
+  if (!entry) {
+    outcome.address = dial_target(dial, phonebook);
+    if (!outcome.address) {
+      outcome.result = HayesResult::kNoCarrier;
+      outcome.reason = "number not in the phonebook";
+    }
+    return outcome;
+  }
+  const auto items = split_items(*entry);
+  const std::string_view item = items[attempt < items.size() ? attempt : items.size() - 1];
+  if ((outcome.result = named_result(item))) return outcome;
+  outcome.address = parse_net_address(item);
+  if (!outcome.address) {
+    outcome.result = HayesResult::kNoCarrier;
+    outcome.reason = "bad phonebook entry";
+  }
+  return outcome;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// What one dial of a number gives. A phonebook entry may, in front of its
+// host, list result words that successive dials of that number answer,
+// so that a dialer can be tried against every answer a telephone line
+// gives:
+//   555 busy,busy,127.0.0.1:2323   first two dials BUSY, then the host
+//   556 no-dialtone                every dial NO DIALTONE
+// Words: busy, no-answer, no-carrier, no-dialtone, voice, error. The n-th
+// dial of a number takes the n-th item; the last item repeats.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/modem/hayes_results.h"
+#include "host/net/net_address.h"
+
+namespace host {
+
+struct DialOutcome {
+  std::optional<HayesResult> result;  // answered at once with this word
+  std::optional<NetAddress> address;  // else the host to connect to
+  std::string reason;                 // why nothing can be reached
+};
+
+// The result word a phonebook item names, nullopt for anything else.
+std::optional<HayesResult> named_result(std::string_view item);
+
+// The outcome of the dial of `dial` counted `attempt` (0 for the first)
+// with the phonebook text `phonebook`. Nothing to reach is NO CARRIER with
+// a reason.
+DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsigned attempt);
+
+}  // namespace host

@@ -1,0 +1,117 @@
+// The dialing directory in a real terminal, as a user calls from it: the
+// program's own copy has two entries whose numbers the built-in modem's
+// phonebook sends to a loopback BBS, one of them busy twice first.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "config/config_block.h"
+#include "config/config_text.h"
+#include "config/program_image.h"
+#include "support/telnet_server.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using zoka_test::TelnetServer;
+using zoka_test::TmuxSession;
+
+// A copy of the built program with its settings record changed by `edit`.
+class ProgramCopy {
+ public:
+  template <typename Edit>
+  explicit ProgramCopy(Edit edit) {
+    char pattern[] = "/tmp/zoka-e2e-dial-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir_ = pattern;
+    path_ = dir_ + "/zoka";
+    std::ifstream in(zoka_test::zoka_binary(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kImageTrailerBytes) return;
+    const auto image = parse_image_trailer(
+        reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - kImageTrailerBytes),
+        bytes.size());
+    if (!image) return;
+    const auto layout = parse_image_header(reinterpret_cast<const uint8_t*>(bytes.data() + *image),
+                                           *image, bytes.size() - kImageTrailerBytes - *image);
+    if (!layout) return;
+    ConfigBlock record;
+    std::memcpy(&record, bytes.data() + layout->record_offset, sizeof record);
+    edit(record);
+    std::memcpy(bytes.data() + layout->record_offset, &record, sizeof record);
+    std::ofstream(path_, std::ios::binary) << bytes;
+    chmod(path_.c_str(), 0755);
+    book_ = dir_ + "/phonebook";
+  }
+  ~ProgramCopy() {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  bool ok() const { return !book_.empty(); }
+  const std::string& path() const { return path_; }
+  const std::string& phonebook() const { return book_; }
+
+ private:
+  std::string dir_, path_, book_;
+};
+
+void set_entry(ConfigBlock& b, int index, const char* name, const char* number, uint8_t terminal) {
+  DirectoryEntry& e = b.directory[index];
+  std::memset(&e, 0, sizeof e);
+  set_config_text(e.name, name);
+  set_config_text(e.number, number);
+  e.baud_rate = 2400;
+  e.data_bits = 8;
+  e.stop_bits = 1;
+  e.terminal = terminal;
+}
+
+TEST(DirectoryDialInTmux, BusyTwiceThenConnectedThenAnAnsiEntry) {
+  TelnetServer server({.greeting = "\x1b[1;33mBienvenue sur le BBS\x1b[0m\r\n"});
+  ProgramCopy program([](ConfigBlock& b) {
+    set_entry(b, 0, "BBS annuaire", "01 45 00 01", 1);
+    set_entry(b, 1, "BBS occupe", "01 45 00 02", 0);
+    b.start_terminal = 0;
+    b.redial_pause = 2;
+  });
+  ASSERT_TRUE(program.ok());
+  {
+    std::ofstream book(program.phonebook());
+    book << "01 45 00 01 " << server.address() << "\n"
+         << "01 45 00 02 busy,busy," << server.address() << "\n";
+  }
+  TmuxSession session(program.path(), {"ZOKA_COM3=modem", "ZOKA_PHONEBOOK=" + program.phonebook()});
+  ASSERT_TRUE(session.wait_for("ALT-Z")) << session.capture();
+  session.press("M-d");
+  ASSERT_TRUE(session.wait_for("Petit répertoire téléphonique")) << session.capture();
+  ASSERT_TRUE(session.wait_for("BBS occupe")) << session.capture();
+
+  session.type("2");
+  ASSERT_TRUE(session.wait_for("Appel de BBS occupe en cours...")) << session.capture();
+  ASSERT_TRUE(session.wait_for("C'est occupé.")) << session.capture();
+  ASSERT_TRUE(session.wait_for("Essais : 2")) << session.capture();
+  ASSERT_TRUE(session.wait_for("Recycle:")) << session.capture();
+  // The third attempt connects at once over the loopback: its window is
+  // too short-lived to read, the BBS's greeting is not.
+  ASSERT_TRUE(session.wait_for("Bienvenue sur le BBS", std::chrono::seconds(15)))
+      << session.capture();
+  EXPECT_TRUE(server.wait_for_connection());
+  // The TTY emulation of that entry shows the colour codes as they came.
+  EXPECT_TRUE(session.wait_for("[1;33m")) << session.capture();
+
+  session.press("M-h");
+  session.press("M-d");
+  ASSERT_TRUE(session.wait_for("BBS annuaire")) << session.capture();
+  session.type("1");
+  EXPECT_TRUE(server.wait_for_connection(2));
+  ASSERT_TRUE(session.wait_for("ANSI")) << session.capture();
+  EXPECT_TRUE(session.wait_for("Bienvenue sur le BBS")) << session.capture();
+}
+
+}  // namespace
