@@ -187,6 +187,9 @@ void Uart8250::push_modem_outputs() {
   const bool dtr = (mcr_ & kMcrDtr) != 0;
   const bool rts = (mcr_ & kMcrRts) != 0;
   if (outputs_sent_ && dtr == sent_dtr_ && rts == sent_rts_) return;
+  // A backend that held its bytes back while RTS was off may hold them
+  // still: the next wait must fetch them rather than sleep.
+  if (rts && !sent_rts_) backend_may_have_more_ = true;
   sent_dtr_ = dtr;
   sent_rts_ = rts;
   outputs_sent_ = true;

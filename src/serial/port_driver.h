@@ -9,7 +9,7 @@ struct PortState {
   uint8_t eoi;
   void (*handler)();
   void (*saved_vector)();
-  uint16_t saved_speed;
+  uint32_t saved_speed;  // wide enough for 115200
   uint8_t saved_lcr, saved_ier, saved_mcr;
   uint8_t saved_pic_mask;
   uint8_t is_open;

@@ -25,6 +25,10 @@ void receive_step(PortState& p) {
   p.rx_buffer[p.rx_head] = byte;
   ++p.rx_count;
   p.rx_head = static_cast<uint16_t>((p.rx_head + 1) % p.rx_size);
+  // The queue passed its threshold: RTS goes down here and not only in
+  // port_get, so that a sender is held back while nobody reads the queue
+  // (a dialog, a pause, a flash of the screen).
+  if (p.rts_control && p.rx_count > p.rx_high) pc::outb(p.io_mcr, kMcrDtrOut2);
 }
 
 void receive_waiting(PortState& p) {

@@ -100,7 +100,7 @@ bool port_open(int port, uint16_t speed, uint8_t parity, uint8_t data_bits, uint
     pc::outb(p.io_lcr, kLcrDivisorLatch);
     const uint16_t found_divisor =
         static_cast<uint16_t>(pc::inb(p.io_data) | pc::inb(p.io_ier) << 8);
-    p.saved_speed = found_divisor == 0 ? 1200 : static_cast<uint16_t>(115200u / found_divisor);
+    p.saved_speed = found_divisor == 0 ? 1200 : 115200u / found_divisor;
 
     pc::set_vector(p.vector, p.handler);
     pc::outb(p.io_iir, 0);  // a 16550's FIFO stays off: byte by byte

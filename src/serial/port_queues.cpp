@@ -97,4 +97,7 @@ void port_flush_rx(int port) {
   PortState& p = port_table[port];
   pc::InterruptsOff interrupts_off;
   p.rx_head = p.rx_tail = p.rx_count = 0;
+  // RTS may be down from a full queue; with nothing left for port_get to
+  // take, nothing else would raise it again.
+  if (p.rts_control) pc::outb(p.io_mcr, kMcrDtrRtsOut2);
 }

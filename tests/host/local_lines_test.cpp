@@ -8,6 +8,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "host/clock.h"
 #include "host/line/exec_line.h"
 #include "host/line/loop_line.h"
@@ -89,6 +92,31 @@ TEST_F(LocalLineTest, ExecTalksToTheChildAndLosesCarrierWhenItEnds) {
   EXPECT_EQ(WEXITSTATUS(once.exit_status()), 3);
 }
 
+// RTS off holds the child back: nothing is handed over and the kernel
+// stops its writes; RTS on lets every byte through.
+TEST_F(LocalLineTest, RtsOffHoldsTheChildBackAndLosesNothing) {
+  constexpr size_t kBytes = 2'000'000;  // more than the socket buffers hold
+  ExecLine child(loop, "head -c 2000000 /dev/zero | tr '\\0' x");
+  ASSERT_EQ(child.open(), "");
+  child.set_modem_outputs(true, false);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  pump_until(loop, [&] { return std::chrono::steady_clock::now() >= until; });
+  uint8_t buffer[4096];
+  EXPECT_EQ(child.read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(child.running());
+
+  child.set_modem_outputs(true, true);
+  size_t got = 0;
+  bool all_x = true;
+  pump_until(loop, [&] {
+    for (size_t n; (n = child.read(buffer, sizeof buffer)) > 0; got += n)
+      all_x = all_x && std::all_of(buffer, buffer + n, [](uint8_t b) { return b == 'x'; });
+    return got >= kBytes;
+  });
+  EXPECT_EQ(got, kBytes);
+  EXPECT_TRUE(all_x);
+}
+
 TEST_F(LocalLineTest, ExecOfAMissingProgramEndsWithoutCarrier) {
   ExecLine line(loop, "exec /nonexistent/program 2>/dev/null");
   ASSERT_EQ(line.open(), "");  // the shell starts; the program it runs does not
@@ -148,6 +176,16 @@ TEST_F(TtyOnPty, FormatReachesTheDeviceAndBytesFlowBothWays) {
   // A pty has no modem lines: read as a cable with them looped back.
   EXPECT_TRUE(line.modem_inputs().dcd);
   EXPECT_TRUE(line.modem_inputs().cts);
+}
+
+// A real line does its flow control on the wire: with RTS off the device
+// is still read, so that bytes already on their way are not lost.
+TEST_F(TtyOnPty, RtsOffStillReadsTheDevice) {
+  TtyLine line(loop, slave_);
+  ASSERT_EQ(line.open(), "");
+  line.set_modem_outputs(true, false);
+  ASSERT_EQ(write(master_, "en route", 8), 8);
+  EXPECT_EQ(read_until(loop, line, "route"), "en route");
 }
 
 TEST_F(TtyOnPty, OpenFailuresGiveTheirReason) {

@@ -45,16 +45,60 @@ TEST_F(PortDriverTest, ReceivingGoesOnWhileCtsHoldsTheSending) {
 TEST_F(PortDriverTest, RtsFollowsTheReceiveQueueAroundItsThreshold) {
   ASSERT_TRUE(open(1, 4096, 10240));
   port_set_rts_control(1, true);
-  lines[1].inject(std::string(5122, 'r'));
+  lines[1].inject(std::string(5120, 'r'));
+  pump_until_received(1);
+  ASSERT_EQ(port_table[1].rx_count, 5120);
+  EXPECT_TRUE(lines[1].rts());
+  // The receive interrupt that passes the threshold lowers RTS itself.
+  lines[1].inject("rr");
   pump_until_received(1);
   ASSERT_EQ(port_table[1].rx_count, 5122);
-  ASSERT_TRUE(lines[1].rts());
+  EXPECT_FALSE(lines[1].rts());
   port_get(1);  // 5121 left, above 5120
   EXPECT_FALSE(lines[1].rts());
   EXPECT_EQ(reg(1, 4), 0x09);
   port_get(1);  // 5120 left
   EXPECT_TRUE(lines[1].rts());
   EXPECT_EQ(reg(1, 4), 0x0B);
+}
+
+// A line that honours RTS (a socket, a pty, a child) holds back what the
+// queue cannot take while nobody reads it: nothing is dropped, whatever the
+// size of the burst.
+TEST_F(PortDriverTest, AHeldBackLineLosesNothingWhileNobodyReads) {
+  ASSERT_TRUE(open(1, 4096, 10240));
+  port_set_rts_control(1, true);
+  lines[1].honour_rts(true);
+  std::string burst(100000, '\0');
+  for (size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<char>(i * 7 % 251);
+  lines[1].inject(burst);
+  for (int i = 0; i < 1000; ++i) pump();
+  EXPECT_FALSE(lines[1].rts());
+  EXPECT_GT(port_table[1].rx_count, 5120);
+  EXPECT_LT(port_table[1].rx_count, 10240);
+  std::string got;
+  for (int guard = 0; guard < 1000000 && got.size() < burst.size(); ++guard) {
+    if (port_rx_ready(1))
+      got += static_cast<char>(port_get(1));
+    else
+      pump();
+  }
+  EXPECT_TRUE(got == burst) << got.size();
+}
+
+// Emptying the queue while RTS is down raises it: port_get would never
+// see another byte to do it.
+TEST_F(PortDriverTest, FlushingTheReceiveQueueRaisesRts) {
+  ASSERT_TRUE(open(1, 4096, 10240));
+  port_set_rts_control(1, true);
+  lines[1].honour_rts(true);
+  lines[1].inject(std::string(6000, 'r'));
+  for (int i = 0; i < 100; ++i) pump();
+  ASSERT_FALSE(lines[1].rts());
+  port_flush_rx(1);
+  EXPECT_TRUE(lines[1].rts());
+  for (int i = 0; i < 100; ++i) pump();
+  EXPECT_GT(port_table[1].rx_count, 0);
 }
 
 TEST_F(PortDriverTest, RtsIsLeftAloneWithoutRtsControl) {

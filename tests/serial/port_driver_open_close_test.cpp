@@ -67,11 +67,15 @@ TEST_F(PortDriverTest, OpenTakesTheLineAndItsInterrupt) {
   EXPECT_TRUE(lines[1].rts());
 }
 
-// The speed found in the chip at open is what close gives back.
+// The speed found in the chip at open is what close gives back, 115200
+// bauds included.
 TEST_F(PortDriverTest, SavedSpeedComesFromTheDivisorFound) {
   const struct {
-    uint16_t divisor, saved_speed;
-  } cases[] = {{0, 1200}, {96, 1200}, {12, 9600}, {2, 57600}};
+    uint16_t divisor;
+    uint32_t saved_speed;
+    uint32_t restored_baud;
+  } cases[] = {
+      {0, 1200, 1200}, {96, 1200, 1200}, {12, 9600, 9600}, {2, 57600, 57600}, {1, 115200, 115200}};
   for (const auto& c : cases) {
     pc::outb(0x3F8 + 3, 0x80);
     pc::outb(0x3F8, static_cast<uint8_t>(c.divisor));
@@ -80,6 +84,7 @@ TEST_F(PortDriverTest, SavedSpeedComesFromTheDivisorFound) {
     ASSERT_TRUE(open(1));
     EXPECT_EQ(port_table[1].saved_speed, c.saved_speed) << "divisor " << c.divisor;
     port_close(1);
+    EXPECT_EQ(lines[1].format().baud, c.restored_baud) << "divisor " << c.divisor;
   }
 }
 

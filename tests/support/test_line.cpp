@@ -66,6 +66,7 @@ std::vector<std::string> TestLine::take_events() {
 }
 
 size_t TestLine::read(uint8_t* buffer, size_t max) {
+  if (honour_rts_ && !rts_) return 0;
   const size_t count = std::min(max, incoming_.size());
   std::copy_n(incoming_.begin(), count, buffer);
   incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<std::ptrdiff_t>(count));

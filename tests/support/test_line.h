@@ -61,6 +61,9 @@ class TestLine : public pc::LineBackend {
   void unlimit_write_room() { room_limited_ = false; }
   // write() takes nothing although room is reported (a device in error).
   void refuse_writes(bool refuse) { refuse_writes_ = refuse; }
+  // Hands nothing over while RTS is off, as a modem with hardware flow
+  // control (or a socket whose reading stops) does.
+  void honour_rts(bool on) { honour_rts_ = on; }
 
   // --- what the UART did to the line
   bool dtr() const { return dtr_; }
@@ -96,6 +99,7 @@ class TestLine : public pc::LineBackend {
   bool room_limited_ = false;
   size_t room_ = 0;
   bool refuse_writes_ = false;
+  bool honour_rts_ = false;
   bool dtr_ = false, rts_ = false, break_on_ = false;
   pc::LineFormat format_{};
   std::vector<std::string> events_;

@@ -59,6 +59,7 @@ void FdStream::update_events() {
 }
 
 size_t FdStream::read(uint8_t* out, size_t max) {
+  if (!reading_) return 0;  // held back, as a modem holds its data while RTS is off
   const bool was_full = rx_.full();
   const size_t n = rx_.pop(out, max);
   if (was_full && n > 0) update_events();

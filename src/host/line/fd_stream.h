@@ -39,7 +39,8 @@ class FdStream {
   // Listening again after a hang-up (a pty whose slave was opened again).
   void resume();
 
-  // false: stop taking bytes from the descriptor (flow control).
+  // false: stop taking bytes from the descriptor and stop handing on the
+  // ones already taken (flow control): the peer waits in the kernel.
   void set_reading(bool on);
 
   size_t available() const { return rx_.size(); }

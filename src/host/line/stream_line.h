@@ -1,7 +1,8 @@
 // Common ground of the backends whose wire is one descriptor (telnet and
 // TCP sockets, ptys, child processes, serial devices): bytes go through an
-// FdStream, and RTS off stops reading, so that the peer is held back by
-// the kernel's flow control instead of overrunning the receive queue.
+// FdStream, and RTS off stops reading and delivering, so that the peer is
+// held back by the kernel's flow control instead of overrunning the
+// receive queue.
 #pragma once
 #include <string>
 
