@@ -1,6 +1,6 @@
 #include "capture/log_file.h"
 
-#include "core/session.h"
+#include "base/session.h"
 #include "pc/dos_files.h"
 
 uint8_t log_state = 0;

@@ -2,7 +2,7 @@
 // so that the main loop does not see it again at every turn.
 #include "capture/screen_print.h"
 
-#include "core/session.h"
+#include "base/session.h"
 
 void print_screen() {
   print_screen_requested = 0;

@@ -2,15 +2,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/session.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "config/program_image_file.h"
-#include "core/closing_screen.h"
-#include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/dos_files.h"
 #include "screen/screen.h"
-#include "serial/line_settings.h"
 
 namespace {
 
@@ -29,6 +27,8 @@ ConfigLoadResult unreadable(const std::string& why) {
   return ConfigLoadResult{false, "zoka: " + host_name_of_program() + ": " + why};
 }
 
+}  // namespace
+
 void select_row_mode(uint8_t screen_lines) {
   switch (screen_lines) {
     case 25:
@@ -44,8 +44,6 @@ void select_row_mode(uint8_t screen_lines) {
       break;
   }
 }
-
-}  // namespace
 
 const std::vector<uint8_t>& loaded_closing_block() {
   return closing_block;
@@ -72,9 +70,5 @@ ConfigLoadResult load_config() {
   if (!read_ok) return unreadable("la configuration enregistrée est illisible");
   std::memcpy(&config, &record, sizeof config);
   closing_block = std::move(block);
-  load_closing_screen(closing_block.data(), closing_block.size());
-
-  apply_configuration();
-  select_row_mode(config.screen_lines);
   return ConfigLoadResult{true, {}};
 }

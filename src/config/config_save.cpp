@@ -1,8 +1,8 @@
 // Writing the settings record back into the executable.
+#include "base/session.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "config/program_image_file.h"
-#include "core/session.h"
 #include "pc/dos_files.h"
 #include "screen/screen.h"
 

@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
-// Fills `config` from the executable named by program_path, keeps the
-// packed closing screen, applies the settings and selects the row mode.
-// When the record cannot be read it shows the notice on screen and beeps;
-// `message` then holds one line (host text) for standard error, and the
+// Fills `config` from the executable named by program_path and keeps the
+// packed closing screen (start-up then applies them). When the record cannot be read it shows the
+// notice on screen and beeps; `message` then holds one line (host text) for standard error, and the
 // record stays all zeros: start-up must not go on with it.
 struct ConfigLoadResult {
   bool ok = false;
   std::string message;
 };
 ConfigLoadResult load_config();
+
+// The row mode of the record's screen_lines (25, 28 or 50; others keep
+// the mode as it is).
+void select_row_mode(uint8_t screen_lines);
 
 // Writes the record back when config_dirty is set (with the writing box on
 // screen). True when there was nothing to write or the write succeeded.

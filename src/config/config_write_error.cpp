@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/session.h"
 #include "config/config_store.h"
-#include "core/session.h"
 #include "pc/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

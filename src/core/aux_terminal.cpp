@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/session.h"
+#include "base/session.h"
 #include "base/timing.h"
 #include "pc/dos.h"
 #include "serial/port_driver.h"

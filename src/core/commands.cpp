@@ -4,24 +4,24 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/session.h"
 #include "capture/backlog_viewer.h"
 #include "capture/clock_screen.h"
 #include "capture/dos_shell.h"
 #include "capture/log_dialog.h"
 #include "capture/memo.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/build_date.h"
 #include "core/commands_actions.h"
 #include "core/exit_dialog.h"
 #include "core/help_screen.h"
-#include "core/session.h"
 #include "core/status_line.h"
 #include "pc/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "term/terminal.h"
 #include "transfer/protocol_menus.h"
 

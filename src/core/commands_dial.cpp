@@ -1,7 +1,7 @@
 // ALT-D: the companion dialer module when there is one, else the dialing
 // directory.
+#include "base/session.h"
 #include "core/commands_actions.h"
-#include "core/session.h"
 #include "screen/mouse.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "sound/music.h"
-#include "core/session.h"
+#include "base/session.h"
 #include "screen/screen.h"
+#include "sound/music.h"
 
 void apply_zoka_options(const char* value) {
   if (!value) return;

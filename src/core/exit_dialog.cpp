@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
+#include "base/session.h"
+#include "base/version.h"
 #include "capture/log_file.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/closing_screen.h"
 #include "core/hooks.h"
-#include "core/session.h"
-#include "base/version.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -17,6 +16,7 @@
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/commands.h"
-#include "core/session.h"
+#include "base/session.h"
 #include "base/version.h"
+#include "core/commands.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"

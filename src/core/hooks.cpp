@@ -1,6 +1,6 @@
 #include "core/hooks.h"
 
-#include "core/session.h"
+#include "base/session.h"
 #include "pc/bios_data.h"
 #include "pc/cp437.h"
 #include "pc/cpu.h"

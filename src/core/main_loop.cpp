@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/session.h"
 #include "base/timing.h"
 #include "capture/screen_print.h"
-#include "core/session.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"

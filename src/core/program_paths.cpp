@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/session.h"
+#include "base/session.h"
 #include "pc/dos_files.h"
 
 namespace {

@@ -2,19 +2,21 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
+#include "base/session.h"
 #include "base/timing.h"
 #include "capture/backlog.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
 #include "core/aux_terminal.h"
+#include "core/closing_screen.h"
 #include "core/commands.h"
 #include "core/environment_options.h"
 #include "core/greeting.h"
 #include "core/hooks.h"
 #include "core/main_loop.h"
 #include "core/program_paths.h"
-#include "core/session.h"
 #include "core/start_screen.h"
 #include "core/status_line.h"
 #include "pc/cp437.h"
@@ -96,6 +98,7 @@ int zoka_main(int argc, char** argv) {
   aux_speed = 0;
   line_changed = draw_status_line;
   command_key = dispatch_command;
+  apply_terminal_configuration = apply_terminal_settings;
   run_command_key = dispatch_command;
   redraw_status_line = draw_status_line;
   carrier_flag = &carrier_seen;
@@ -125,13 +128,17 @@ int zoka_main(int argc, char** argv) {
                 kStatusBadSwitch);
 
   detect_video();
-  // Loading applies the record (which opens the line port). An unreadable
-  // record is all zeros: going on would open port 0 at 0 bauds.
+  // The record is applied once loaded (which opens the line port). An
+  // unreadable record is all zeros: going on would open port 0 at 0 bauds.
   const ConfigLoadResult loaded = load_config();
   if (!loaded.ok) {
     failure_line = loaded.message;
     return kStatusNoRecord;
   }
+  const std::vector<uint8_t>& closing = loaded_closing_block();
+  load_closing_screen(closing.data(), closing.size());
+  apply_configuration();
+  select_row_mode(config.screen_lines);
 
   install_interrupt_hooks();
   clear_screen(config.terminal_attr);

@@ -1,9 +1,8 @@
 // The visual bell and the alarm and error beeps (a flash instead of sound
 // when the bell is set to flash).
-#include "sound/music.h"
-#include "config/config_block.h"
 #include "base/timing.h"
 #include "screen/cells.h"
+#include "sound/music.h"
 
 constexpr uint8_t kBellFlash = 1;
 
@@ -28,7 +27,7 @@ static void tone(uint16_t frequency_hz, uint16_t duration_ms) {
 }
 
 void alarm_beep(int count) {
-  if (config.bell_mode == kBellFlash) {
+  if (screen_state.bell_mode == kBellFlash) {
     flash_screen();
     return;
   }
@@ -40,7 +39,7 @@ void alarm_beep(int count) {
 }
 
 void error_beep() {
-  if (config.bell_mode == kBellFlash) {
+  if (screen_state.bell_mode == kBellFlash) {
     flash_screen();
     return;
   }

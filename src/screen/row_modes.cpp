@@ -1,6 +1,5 @@
 // The 25, 28, 33 and 43/50-row text modes: a ROM font load, then the
 // screen record follows the new row count.
-#include "config/config_block.h"
 #include "pc/video.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"
@@ -34,12 +33,12 @@ static void enter_row_mode(const RowMode& mode) {
 }
 
 void set_lines_25(bool check) {
-  if (check && config.video_card == kCardOrdinary) return;
-  enter_row_mode({config.video_card == kCardVga ? kFont8x16 : kFont8x14, 24, 0, 0});
+  if (check && screen_state.video_card == kCardOrdinary) return;
+  enter_row_mode({screen_state.video_card == kCardVga ? kFont8x16 : kFont8x14, 24, 0, 0});
 }
 
 void set_lines_28(bool check) {
-  if (check && config.video_card != kCardVga) return;
+  if (check && screen_state.video_card != kCardVga) return;
   if (screen_state.start_lines == 3) {
     set_lines_33(check);
     return;
@@ -48,11 +47,12 @@ void set_lines_28(bool check) {
 }
 
 void set_lines_33(bool check) {
-  if (check && config.video_card != kCardVga) return;
+  if (check && screen_state.video_card != kCardVga) return;
   enter_row_mode({kFont8x14, 32, 5, 0});
 }
 
 void set_lines_50(bool check) {
-  if (check && config.video_card == kCardOrdinary) return;
-  enter_row_mode({kFont8x8, static_cast<uint8_t>(config.video_card == kCardVga ? 49 : 42), 9, 1});
+  if (check && screen_state.video_card == kCardOrdinary) return;
+  enter_row_mode(
+      {kFont8x8, static_cast<uint8_t>(screen_state.video_card == kCardVga ? 49 : 42), 9, 1});
 }

@@ -43,6 +43,10 @@ struct ScreenState {
   // The emulator's erase attribute while its emulation runs: rows uncovered
   // by a scroll take it when it is nonzero. Null: the attribute given.
   const uint8_t* fill_attr = nullptr;
+  // From the settings record, copied when it is applied: the adapter the
+  // row modes check, and the bell (1: the screen flashes).
+  uint8_t video_card = 0;
+  uint8_t bell_mode = 0;
   // The Videotex palette is put back when a pop-up window closes.
   uint8_t videotex_palette = 0;
 };

@@ -4,6 +4,7 @@
 
 LineSettings line_settings{};
 char* answer_back = nullptr;
+uint8_t local_echo = 0;
 
 const uint16_t speed_table[9] = {75, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
 

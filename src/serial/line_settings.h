@@ -14,6 +14,8 @@ struct LineSettings {
 };
 
 extern LineSettings line_settings;
+// Local echo of typed characters (ALT-E); a V23 reversal forces it on.
+extern uint8_t local_echo;
 extern char password_text[41];
 // The answer-back text sent on ENQ: the terminal's own or the called
 // entry's. 41 bytes, allocated at start-up.
@@ -22,7 +24,11 @@ extern const uint16_t speed_table[9];
 
 // Applies the ConfigBlock to the session; opens the line port. On a port
 // that cannot be opened it reports and ends the program with status 1.
+// While a call is in progress only the flags and the video type change.
 void apply_configuration();
+// The emulators' part of apply_configuration, run last (start emulation,
+// answer-back text); set by the start-up.
+extern void (*apply_terminal_configuration)();
 
 // Reopens the line port with line_settings.
 bool reopen_line_port();

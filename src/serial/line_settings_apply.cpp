@@ -1,9 +1,7 @@
 // Applying the settings record to the session: flags, video type, line
-// port, emulation and answer-back text.
+// port, then the emulators' part.
 #include <cstdlib>
-#include <cstring>
 
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
@@ -12,7 +10,7 @@
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
-#include "term/terminal.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -41,6 +39,8 @@ bool line_has_carrier() {
 
 }  // namespace
 
+void (*apply_terminal_configuration)() = nullptr;
+
 bool reopen_line_port() {
   const int port = line_settings.port;
   if (!valid_port(port)) return false;
@@ -59,6 +59,8 @@ void apply_configuration() {
 
   if (screen_state.detected_video != 0) config.video_card = screen_state.detected_video;
   if (config.screen_lines == 28 && config.video_card != kVideoVga) config.screen_lines = 25;
+  screen_state.video_card = config.video_card;
+  screen_state.bell_mode = config.bell_mode;
 
   // A call in progress keeps its port, speed, format, modem and emulation.
   if (line_has_carrier()) return;
@@ -81,9 +83,5 @@ void apply_configuration() {
 
   if (!reopen_line_port()) end_on_port_problem();
 
-  set_terminal_mode(config.start_terminal <= 3 ? config.start_terminal : 0);
-  if (answer_back) {
-    std::memcpy(answer_back, config.terminal_id, sizeof config.terminal_id);
-    answer_back[sizeof config.terminal_id - 1] = 0;
-  }
+  if (apply_terminal_configuration) apply_terminal_configuration();
 }

@@ -2,10 +2,10 @@
 // '^' + 'A'..']' sends a control code, "^&" sends the password text.
 #include <cstring>
 
+#include "base/fold_ascii.h"
 #include "base/timing.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
-#include "term/terminal.h"
 
 namespace {
 

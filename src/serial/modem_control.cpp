@@ -7,7 +7,6 @@
 #include "serial/line_settings.h"
 #include "serial/minitel_modem.h"
 #include "serial/port_driver.h"
-#include "term/terminal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the UART registers, saved at open and given back at close.
 #include <new>
 
-#include "core/session.h"
+#include "base/session.h"
 #include "pc/cpu.h"
 #include "pc/io_bus.h"
 #include "pc/pic.h"

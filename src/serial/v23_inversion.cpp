@@ -8,7 +8,6 @@
 #include "serial/minitel_modem.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
-#include "term/terminal.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // ESC followed by one byte: the escapes that are not control sequences.
+#include "base/timing.h"
 #include "capture/log_file.h"
 #include "config/config_block.h"
-#include "core/commands.h"
-#include "base/timing.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "term/ansi_state.h"
+#include "term/terminal.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ bool ansi_escape_byte(uint8_t byte) {
       channel_reversal_request();
       return true;
     case 'c':
-      dispatch_command(kAltC);
+      emulator_command(kAltC);
       return true;
     case 'E':
       ansi_cursor_down(1);

@@ -1,6 +1,4 @@
 // The ANSI step: at most one key and one received byte per call.
-#include "core/commands.h"
-#include "core/status_line.h"
 #include "screen/keyboard.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
@@ -21,7 +19,7 @@ void send_typed(KeyCode key) {
 bool doorway_key(KeyCode key) {
   if (key == kKeyAltEquals) {
     doorway_mode = 0;
-    draw_status_line();
+    emulator_status_changed();
     show_doorway_off();
     return true;
   }
@@ -39,7 +37,7 @@ bool handle_key(KeyCode key) {
   if (doorway_mode) return doorway_key(key);
   if (ansi_translate_key(key)) return true;
   if (key >= 256) {
-    dispatch_command(key);
+    emulator_command(key);
     return true;
   }
   send_typed(key);

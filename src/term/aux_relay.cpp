@@ -1,4 +1,4 @@
-#include "core/session.h"
+#include "base/session.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
 #include "term/terminal.h"

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "base/fold_ascii.h"
 #include "screen/keyboard.h"
+#include "serial/line_settings.h"
 
 // TerminalMode: four flags, exactly one set.
 extern uint8_t mode_tty;
@@ -11,8 +13,9 @@ extern uint8_t mode_ansi;
 extern uint8_t mode_videotex;
 extern uint8_t mode_qnx;
 void set_terminal_mode(uint8_t start_terminal);  // 0 TTY, 1 ANSI, 2 VIDEOTEX, 3 QNX
+// The start emulation and the answer-back text from the settings record.
+void apply_terminal_settings();
 
-extern uint8_t local_echo;
 extern uint8_t cr_adds_lf;
 extern uint8_t destructive_motion;
 // Kept in the screen state, whose cursor shape follows it.
@@ -44,7 +47,6 @@ void qnx_step();
 void screen_sink(uint8_t byte);
 void aux_echo(uint8_t byte);
 void aux_relay();
-void fold_to_ascii(uint8_t& byte);
 void show_doorway_on();
 void show_doorway_off();
 

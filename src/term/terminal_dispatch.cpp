@@ -1,3 +1,6 @@
+#include <cstring>
+
+#include "config/config_block.h"
 #include "screen/screen.h"
 #include "term/qnx.h"
 #include "term/terminal.h"
@@ -25,6 +28,14 @@ void set_terminal_mode(uint8_t start_terminal) {
   }
   screen_state.fill_attr = mode_qnx ? &qnx_attr : nullptr;
   screen_state.videotex_palette = mode_videotex;
+}
+
+void apply_terminal_settings() {
+  set_terminal_mode(config.start_terminal <= 3 ? config.start_terminal : 0);
+  if (answer_back) {
+    std::memcpy(answer_back, config.terminal_id, sizeof config.terminal_id);
+    answer_back[sizeof config.terminal_id - 1] = 0;
+  }
 }
 
 void terminal_step() {

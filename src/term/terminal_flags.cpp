@@ -1,7 +1,6 @@
 #include "screen/screen.h"
 #include "term/terminal.h"
 
-uint8_t local_echo = 0;
 uint8_t cr_adds_lf = 0;
 uint8_t destructive_motion = 1;
 uint8_t& insert_mode = screen_state.insert_cursor;

@@ -1,6 +1,5 @@
 // The plain TTY emulator: keys to the line, received bytes to the screen.
 #include "base/timing.h"
-#include "core/commands.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
@@ -41,7 +40,7 @@ void tty_step() {
   if (key_waiting()) {
     const KeyCode key = get_key();
     if (key >= 256) {
-      dispatch_command(key);
+      emulator_command(key);
       return;
     }
     const uint8_t sent = send_typed_char(static_cast<uint8_t>(key));

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "base/session.h"
 #include "capture/log_file.h"
-#include "core/session.h"
 #include "pc/dos_files.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "base/session.h"
 #include "config/config_store.h"
-#include "core/session.h"
 #include "image_tool.h"
 #include "support/settings_session.h"
 

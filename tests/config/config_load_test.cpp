@@ -6,19 +6,12 @@
 
 using zoka_test::screen_text;
 
-TEST_F(ConfigFileTest, LoadReadsTheRecordAppliesItAndOpensTheLine) {
+TEST_F(ConfigFileTest, LoadReadsTheRecordAndTheClosingBlock) {
   const ConfigLoadResult result = load_config();
   ASSERT_TRUE(result.ok) << result.message;
   const ConfigBlock expected = default_config(config.build_time);
   EXPECT_EQ(std::memcmp(&config, &expected, sizeof config), 0);
   EXPECT_EQ(loaded_closing_block(), closing_screen_block()) << "the block the build stored";
-  EXPECT_TRUE(closing_screen_loaded());
-  EXPECT_EQ(line_settings.port, 3);
-  EXPECT_EQ(line_settings.speed, 57600);
-  EXPECT_TRUE(port_is_open(3));
-  EXPECT_EQ(zoka_test::format_text(line.format()), "57600 8N1");
-  EXPECT_EQ(mode_ansi, 1);
-  EXPECT_EQ(screen_state.max_row, 24);
 }
 
 TEST_F(ConfigFileTest, AnUnreadableProgramShowsTheNoticeBeepsAndStopsStartUp) {

@@ -2,7 +2,7 @@
 // Minitel connection pair sent once on the first carrier in Videotex.
 #include <gtest/gtest.h>
 
-#include "core/session.h"
+#include "base/session.h"
 #include "support/harness.h"
 
 namespace {

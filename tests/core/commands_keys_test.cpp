@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/session.h"
 #include "commands_fixture.h"
 #include "config/config_block.h"
-#include "core/session.h"
 #include "core/status_line.h"
 #include "pc/cp437.h"
 #include "screen/cells.h"

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "sound/music.h"
+#include "base/session.h"
 #include "config/config_block.h"
 #include "core/program_paths.h"
-#include "core/session.h"
 #include "screen/screen.h"
+#include "sound/music.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/session.h"
 #include "capture/log_file.h"
 #include "core/closing_screen.h"
 #include "core/hooks.h"
-#include "core/session.h"
 #include "core/status_line.h"
 #include "pc/cpu.h"
 #include "pc/dos_files.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "base/session.h"
 #include "commands_fixture.h"
 #include "core/program_paths.h"
-#include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/video.h"
 #include "screen/mouse.h"

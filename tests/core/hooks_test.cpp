@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/session.h"
+#include "base/session.h"
 #include "pc/bios_data.h"
 #include "pc/cp437.h"
 #include "pc/cpu.h"

@@ -6,12 +6,14 @@
 
 #include <string>
 
-#include "sound/music.h"
-#include "core/session.h"
+#include "base/session.h"
 #include "host/line/exec_line.h"
 #include "screen/screen.h"
+#include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "support/harness.h"
+#include "term/terminal.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ HarnessOptions with_args(std::vector<std::string> args) {
 TEST(Startup, InteractiveSessionShowsTheStatusLineAndInitialisesTheModem) {
   Harness h;
   ASSERT_TRUE(h.wait_for_text("Aide:ALT-Z"));
+  // The record was applied: line port, start emulation.
+  EXPECT_EQ(line_settings.speed, 57600);
+  EXPECT_TRUE(port_is_open(line_settings.port));
+  EXPECT_EQ(mode_ansi, 1);
   EXPECT_EQ(h.cursor_col(), 0);
   EXPECT_EQ(h.cursor_row(), 21);
   ASSERT_TRUE(h.wait_for_sent("AT&F"));

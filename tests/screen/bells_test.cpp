@@ -2,9 +2,9 @@
 #include <utility>
 #include <vector>
 
-#include "sound/music.h"
 #include "key_script.h"
 #include "screen_fixture.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(BellsTest, FlashScreenTogglesThreeTimes) {
 }
 
 TEST_F(BellsTest, FlashBellReplacesEveryBeepWithOneFlash) {
-  config.bell_mode = 1;
+  screen_state.bell_mode = 1;
   alarm_beep(5);
   EXPECT_EQ(flashes, 3);
   error_beep();

@@ -50,7 +50,7 @@ TEST_F(RowModesTest, RowModesSetTheRecordAndTheAdapter) {
       {set_lines_25, 1, 24, 0, 0, 28},  // 8x14 font: the EGA's 25 rows
   };
   for (const Case& c : cases) {
-    config.video_card = c.video_card;
+    screen_state.video_card = c.video_card;
     c.set(true);
     SCOPED_TRACE(int(c.max_row));
     EXPECT_EQ(screen_state.max_row, c.max_row);
@@ -73,7 +73,7 @@ TEST_F(RowModesTest, CheckedModesSkippedOnTheWrongAdapter) {
                {set_lines_50, 0, 42},
                {set_lines_25, 0, 24}};
   for (const Case& c : cases) {
-    config.video_card = c.video_card;
+    screen_state.video_card = c.video_card;
     pc::bios_set_video_mode(3);
     screen_state.max_row = 30;
     c.set(true);
@@ -85,7 +85,7 @@ TEST_F(RowModesTest, CheckedModesSkippedOnTheWrongAdapter) {
 }
 
 TEST_F(RowModesTest, Lines28BecomesLines33WhenStartedIn33) {
-  config.video_card = 2;
+  screen_state.video_card = 2;
   screen_state.start_lines = 3;
   set_lines_28(true);
   EXPECT_EQ(screen_state.max_row, 32);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/config_block.h"
 #include "pc/video.h"
 #include "screen/screen.h"
 
@@ -16,8 +15,7 @@ class ScreenTest : public ::testing::Test {
     pc::bios_set_video_mode(3);
     screen_state = ScreenState{};
     screen_state.video_memory = pc::video_segment(0xB800);
-    config.video_card = 2;
-    config.bell_mode = 0;
+    screen_state.video_card = 2;
     clear_screen(0x07);
   }
   void TearDown() override {

@@ -13,6 +13,7 @@ class ApplyTest : public zoka_test::SettingsSession {
     config = default_config();
     static char answer_back_buffer[41];
     answer_back = answer_back_buffer;
+    apply_terminal_configuration = apply_terminal_settings;
   }
 };
 
@@ -48,6 +49,7 @@ TEST_F(ApplyTest, ACallInProgressKeepsItsLineButTakesTheNewFlags) {
   config.colour_display = 0;
   config.ansi_music = 0;
   config.sound_effects = 1;
+  config.bell_mode = 1;
   config.baud_rate = 300;
   config.data_bits = 7;
   config.start_terminal = 0;
@@ -57,6 +59,7 @@ TEST_F(ApplyTest, ACallInProgressKeepsItsLineButTakesTheNewFlags) {
   EXPECT_EQ(screen_state.colour_active, 0);
   EXPECT_EQ(ansi_music_active, 0);
   EXPECT_EQ(sound_effects_active, 1);
+  EXPECT_EQ(screen_state.bell_mode, 1);
   EXPECT_EQ(line_settings.port, 3);
   EXPECT_EQ(line_settings.speed, 57600);
   EXPECT_EQ(mode_ansi, 1);

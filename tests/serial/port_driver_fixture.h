@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/session.h"
+#include "base/session.h"
 #include "pc/cpu.h"
 #include "pc/io_bus.h"
 #include "pc/machine.h"

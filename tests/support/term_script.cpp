@@ -10,8 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "base/session.h"
 #include "capture/log_file.h"
-#include "core/session.h"
 #include "core/status_line.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ansi_fixture.h"
+#include "base/session.h"
 #include "capture/log_file.h"
-#include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/video.h"
 #include "serial/modem_control.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/session.h"
 #include "capture/backlog.h"
 #include "config/config_block.h"
 #include "core/commands.h"
-#include "core/session.h"
 #include "core/status_line.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"

@@ -2,8 +2,8 @@
 // escape sequences on the simulated clock, and the auxiliary terminal.
 #include <string>
 
+#include "base/session.h"
 #include "capture/log_file.h"
-#include "core/session.h"
 #include "serial/modem_control.h"
 #include "terminal_fixture.h"
 

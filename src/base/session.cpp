@@ -1,4 +1,4 @@
-#include "core/session.h"
+#include "base/session.h"
 
 char program_path[kPathSize];
 char program_dir[kPathSize];

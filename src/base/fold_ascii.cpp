@@ -1,6 +1,6 @@
-#include <array>
+#include "base/fold_ascii.h"
 
-#include "term/terminal.h"
+#include <array>
 
 namespace {
 
