@@ -11,6 +11,16 @@ uint8_t send_typed_char(uint8_t ch) {
   return ch;
 }
 
+bool command_or_typed_key(KeyCode key) {
+  if (key >= 256) {
+    emulator_command(key);
+    return true;
+  }
+  const uint8_t sent = send_typed_char(static_cast<uint8_t>(key));
+  if (local_echo) screen_sink(sent);
+  return false;
+}
+
 bool take_received_byte(uint8_t& byte) {
   const int port = line_settings.port;
   if (!port_rx_ready(port)) return false;

@@ -4,9 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "screen/keyboard.h"
+
 // Folds the character to 7 bits on a 7-bit line, queues it on the line
 // port and returns the byte sent (the one a local echo shows).
 uint8_t send_typed_char(uint8_t ch);
+
+// A key no translation took: a command key runs and ends the step (true);
+// any other is sent as typed and shown through the screen sink when local
+// echo is on.
+bool command_or_typed_key(KeyCode key);
 
 // Takes the next received byte, if one waits, and copies it to the
 // auxiliary terminal.

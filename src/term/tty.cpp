@@ -37,15 +37,7 @@ void v23_escape() {
 }  // namespace
 
 void tty_step() {
-  if (key_waiting()) {
-    const KeyCode key = get_key();
-    if (key >= 256) {
-      emulator_command(key);
-      return;
-    }
-    const uint8_t sent = send_typed_char(static_cast<uint8_t>(key));
-    if (local_echo) screen_sink(sent);
-  }
+  if (key_waiting() && command_or_typed_key(get_key())) return;
 
   uint8_t byte;
   if (!take_received_byte(byte)) return;

@@ -301,6 +301,7 @@ class ScriptRun {
         {"log_state", &log_state},
         {"carrier_seen", &carrier_seen},
         {"page_mode", &videotex_page_mode},
+        {"qnx_attr", &qnx_attr},
     };
     for (const Field& f : fields)
       if (name == f.name) return f.value;
