@@ -19,8 +19,13 @@ constexpr uint16_t kBufferStart = 0x1E;
 constexpr uint16_t kBufferEnd = 0x3E;
 
 constexpr uint8_t kKeyboardVector = 0x09;
-constexpr uint8_t kIrq1MaskBit = 0x02;
+constexpr int kKeyboardIrq = 1;
+constexpr uint8_t kIrq1Bit = 0x02;
+// IRQ 1 waits while it or the timer (IRQ 0) is in service.
+constexpr uint8_t kIrq1BlockedBy = 0x03;
 constexpr uint16_t kDataPort = 0x60;
+constexpr uint16_t kPicCommandPort = 0x20;
+constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint8_t kModifierBits = kShiftRight | kShiftLeft | kShiftCtrl | kShiftAlt;
 
 struct KeyEvent {
@@ -94,8 +99,11 @@ bool buffer_full() {
   return next_slot(bda_read16(kBdaBufferTail)) == bda_read16(kBdaBufferHead);
 }
 
+// A key is taken from the host queue only when the controller would get
+// IRQ 1 through at once, so that the shift flags change with the key.
 bool irq1_deliverable() {
-  return interrupts_enabled() && (pic_mask() & kIrq1MaskBit) == 0;
+  return interrupts_enabled() && (pic_mask() & kIrq1Bit) == 0 &&
+         (pic_in_service() & kIrq1BlockedBy) == 0 && (pic_requests() & kIrq1Bit) == 0;
 }
 
 }  // namespace
@@ -127,19 +135,23 @@ void deliver_key_events() {
                                                     (event.shift_flags & kModifierBits)));
     k.current = event;
     k.controller.data = event.scan_code;
-    InterruptHandler handler = get_vector(kKeyboardVector);
-    call_interrupt(handler != nullptr ? handler : bios_keyboard_interrupt);
+    // The controller's edge on IRQ 1; the PIC runs vector 09h.
+    irq_request(kKeyboardIrq);
+    deliver_interrupts();
   }
   k.delivering = false;
 }
 
-// A full buffer drops the key, as the BIOS does (it would beep).
+// A full buffer drops the key, as the BIOS does (it would beep). The
+// handler ends the interrupt at the PIC, as every IRQ handler must.
 void bios_keyboard_interrupt() {
   Keyboard& k = keyboard();
-  if (buffer_full()) return;
-  const uint16_t tail = bda_read16(kBdaBufferTail);
-  bda_write16(tail, static_cast<uint16_t>(k.current.scan_code << 8 | k.current.character));
-  bda_write16(kBdaBufferTail, next_slot(tail));
+  if (!buffer_full()) {
+    const uint16_t tail = bda_read16(kBdaBufferTail);
+    bda_write16(tail, static_cast<uint16_t>(k.current.scan_code << 8 | k.current.character));
+    bda_write16(kBdaBufferTail, next_slot(tail));
+  }
+  outb(kPicCommandPort, kEndOfInterrupt);
 }
 
 // Keys held back for their shift state come in when the program next asks

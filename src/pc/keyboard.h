@@ -1,9 +1,11 @@
 // Keyboard controller (port 60h scan code, IRQ 1) and the BIOS keyboard
 // services (int 16h) with the shift flags at 0040:0017.
 // The host front-end turns terminal input into key events; each event is
-// delivered at a service point as IRQ 1 through vector 09h, whose default
-// handler (the BIOS) stores the (character, scan code) pair in the BIOS
-// buffer. A hook installed on vector 09h sees the scan code first.
+// delivered at a service point as a request on IRQ 1 of the 8259, which
+// runs vector 09h; its default handler (the BIOS) stores the (character,
+// scan code) pair in the BIOS buffer and sends the EOI. A hook installed on
+// vector 09h sees the scan code first, and sends the EOI itself when it
+// keeps the key.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +30,9 @@ constexpr size_t kKeyEventQueueSize = 256;
 bool keyboard_event(uint8_t scan_code, uint8_t character, uint8_t shift_flags);
 // Keys waiting in the host queue (not yet seen by the program).
 size_t pending_key_events();
-// Runs IRQ 1 for queued keys while interrupts are enabled, IRQ 1 is
-// unmasked and the BIOS buffer has room. A key whose shift state differs
+// Requests IRQ 1 for queued keys while interrupts are enabled, IRQ 1 is
+// unmasked, neither it nor IRQ 0 is in service and the BIOS buffer has
+// room. A key whose shift state differs
 // from the one in force waits until the BIOS buffer is empty, so that a
 // program reading 0040:0017 with a key sees that key's modifiers.
 void deliver_key_events();

@@ -9,6 +9,7 @@
 #include "pc/bios_data.h"
 #include "pc/cp437.h"
 #include "pc/cpu.h"
+#include "pc/io_bus.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "screen/screen.h"
@@ -17,8 +18,10 @@
 namespace {
 
 int old_keyboard_calls = 0;
+// Stands for the BIOS: it ends the interrupt at the PIC.
 void old_keyboard_handler() {
   ++old_keyboard_calls;
+  pc::outb(0x20, 0x20);
 }
 void old_print_screen() {}
 void old_ctrl_break() {}

@@ -1,5 +1,5 @@
-// Key events through IRQ 1, the BIOS buffer and int 16h, with the shift
-// flags a program reads at 0040:0017.
+// Key events through IRQ 1 of the 8259, the BIOS buffer and int 16h, with
+// the shift flags a program reads at 0040:0017.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "pc/cpu.h"
 #include "pc/io_bus.h"
 #include "pc/keyboard.h"
+#include "pc/pic.h"
 #include "support/sim_host.h"
 
 namespace {
@@ -16,16 +17,26 @@ constexpr uint8_t kScanA = 0x1E, kScanC = 0x2E, kScanX = 0x2D;
 
 std::vector<uint8_t> g_hook_scans;
 std::vector<uint8_t> g_hook_flags;
+std::vector<uint8_t> g_hook_in_service;
 pc::InterruptHandler g_previous = nullptr;
 
 // A hook as a program installs it: sees port 60h and the shift flags, takes
-// Ctrl-C for itself and chains the rest.
+// Ctrl-C for itself (ending the interrupt) and chains the rest.
 void program_hook() {
   const uint8_t scan = pc::inb(0x60);
   g_hook_scans.push_back(scan);
   g_hook_flags.push_back(pc::bda_read8(pc::kBdaShiftFlags));
-  if (scan == kScanC && (pc::bda_read8(pc::kBdaShiftFlags) & pc::kShiftCtrl)) return;
+  g_hook_in_service.push_back(pc::pic_in_service());
+  if (scan == kScanC && (pc::bda_read8(pc::kBdaShiftFlags) & pc::kShiftCtrl)) {
+    pc::outb(0x20, 0x20);
+    return;
+  }
   pc::call_interrupt(g_previous);
+}
+
+// Keeps every key and forgets the EOI.
+void hook_without_eoi() {
+  g_hook_scans.push_back(pc::inb(0x60));
 }
 
 class BiosKeyboard : public ::testing::Test {
@@ -63,6 +74,8 @@ TEST_F(BiosKeyboard, TheVectorStartsAtTheBiosAndAHookSeesKeysFirst) {
   ASSERT_EQ(g_hook_scans.size(), 2u);
   EXPECT_EQ(g_hook_scans[1], kScanC);
   EXPECT_EQ(g_hook_flags[1] & pc::kShiftCtrl, pc::kShiftCtrl);
+  EXPECT_EQ(g_hook_in_service[0], 0x02) << "the hook runs as IRQ 1 in service";
+  EXPECT_EQ(pc::pic_in_service(), 0) << "both ends sent the EOI";
 }
 
 TEST_F(BiosKeyboard, AFullBufferHoldsKeysBackInsteadOfLosingThem) {
@@ -89,15 +102,51 @@ TEST_F(BiosKeyboard, EachKeyIsReadWithItsOwnShiftFlags) {
   EXPECT_EQ(pc::bios_shift_flags() & pc::kShiftCtrl, pc::kShiftCtrl);
 }
 
-TEST_F(BiosKeyboard, InterruptsOffHoldTheKeyboard) {
-  pc::disable_interrupts();
+TEST_F(BiosKeyboard, TheCpuFlagAndThe8259HoldTheKeyboard) {
+  struct Case {
+    const char* what;
+    void (*hold)();
+    void (*release)();
+  } cases[] = {
+      {"interrupts off", pc::disable_interrupts, pc::enable_interrupts},
+      {"IRQ 1 masked", [] { pc::outb(0x21, pc::pic_mask() | 0x02); },
+       [] { pc::outb(0x21, pc::pic_mask() & ~0x02); }},
+      // A timer handler still running (no EOI yet): IRQ 0 in service.
+      {"the timer in service",
+       [] {
+         pc::set_vector(0x08, [] {});
+         pc::irq_request(0);
+         pc::deliver_interrupts();
+       },
+       [] { pc::outb(0x20, 0x60); }},
+  };
+  for (const Case& c : cases) {
+    c.hold();
+    pc::keyboard_event(kScanA, 'a', 0);
+    pc::deliver_key_events();
+    EXPECT_EQ(pc::pending_key_events(), 1u) << c.what;
+    c.release();
+    pc::deliver_key_events();
+    EXPECT_EQ(pc::pending_key_events(), 0u) << c.what;
+    EXPECT_EQ(pc::bios_read_key(), kScanA << 8 | 'a') << c.what;
+  }
+  pc::set_vector(0x08, nullptr);
+}
+
+TEST_F(BiosKeyboard, AHandlerWithoutEoiBlocksTheKeyboardUntilItComes) {
+  g_previous = pc::get_vector(0x09);
+  pc::set_vector(0x09, hook_without_eoi);
+  g_hook_scans.clear();
   pc::keyboard_event(kScanA, 'a', 0);
+  pc::keyboard_event(kScanC, 'c', 0);
   pc::deliver_key_events();
-  EXPECT_EQ(pc::pending_key_events(), 1u);
-  pc::enable_interrupts();
+  EXPECT_EQ(g_hook_scans.size(), 1u);
+  EXPECT_EQ(pc::pic_in_service(), 0x02);
+  pc::outb(0x20, 0x20);
   pc::deliver_key_events();
-  EXPECT_EQ(pc::pending_key_events(), 0u);
-  EXPECT_TRUE(pc::bios_key_available());
+  ASSERT_EQ(g_hook_scans.size(), 2u);
+  EXPECT_EQ(g_hook_scans[1], kScanC);
+  pc::outb(0x20, 0x20);
 }
 
 TEST_F(BiosKeyboard, TheHostQueueIsBounded) {
