@@ -22,12 +22,22 @@ struct ModemInputs {
   bool ri = false;
 };
 
+// Conditions a received byte can come with, as the line status register's
+// bits 1-4 show them.
+constexpr uint8_t kLineOverrun = 0x02;
+constexpr uint8_t kLineParityError = 0x04;
+constexpr uint8_t kLineFramingError = 0x08;
+constexpr uint8_t kLineBreak = 0x10;  // the byte is the 00h a break leaves
+
 class LineBackend {
  public:
   virtual ~LineBackend() = default;
 
   // Received bytes that are already there; never blocks. Returns the count.
   virtual size_t read(uint8_t* buffer, size_t max) = 0;
+  // The kLine* conditions of the last byte the latest read() gave. A
+  // backend that has any ends each read() at the byte that carries them.
+  virtual uint8_t last_byte_errors() { return 0; }
   // Bytes the backend can accept now without blocking.
   virtual size_t write_room() = 0;
   // Queues up to `count` bytes for sending; returns how many were taken.

@@ -32,6 +32,7 @@ constexpr uint8_t kIirTransmit = 0x02;
 constexpr uint8_t kIirModemStatus = 0x00;
 constexpr uint8_t kLsrDataReady = 0x01;
 constexpr uint8_t kLsrThre = 0x20;
+constexpr uint8_t kLineErrorBits = kLineOverrun | kLineParityError | kLineFramingError | kLineBreak;
 constexpr uint8_t kLsrTemt = 0x40;
 // MSR lines; each has its delta bit four places below.
 constexpr uint8_t kMsrCts = 0x10;
@@ -75,10 +76,17 @@ void Uart8250::map_at(uint16_t base, int irq) {
   if (mapped_) io_map(base_, 8, this);
 }
 
-void Uart8250::attach(LineBackend* backend) {
-  backend_ = backend;
+void Uart8250::clear_wire() {
   wire_first_ = 0;
   wire_count_ = 0;
+  if (wire_errors_waiting_ == 0) return;
+  for (uint8_t& errors : wire_errors_) errors = 0;
+  wire_errors_waiting_ = 0;
+}
+
+void Uart8250::attach(LineBackend* backend) {
+  backend_ = backend;
+  clear_wire();
   data_ready_ = false;
   thr_full_ = false;
   msr_deltas_ = 0;
@@ -99,8 +107,7 @@ void Uart8250::attach(LineBackend* backend) {
 void Uart8250::reset() {
   rbr_ = 0;
   data_ready_ = false;
-  wire_first_ = 0;
-  wire_count_ = 0;
+  clear_wire();
   thr_ = 0;
   thr_full_ = false;
   thre_pending_ = false;
@@ -161,6 +168,12 @@ void Uart8250::load_receiver() {
     return;
   }
   rbr_ = wire_[wire_first_];
+  if (wire_errors_waiting_ > 0 && wire_errors_[wire_first_] != 0) {
+    // Taken into the line status as the byte reaches the receiver buffer.
+    line_errors_ |= wire_errors_[wire_first_];
+    wire_errors_[wire_first_] = 0;
+    --wire_errors_waiting_;
+  }
   wire_first_ = (wire_first_ + 1) % kWireBufferSize;
   --wire_count_;
   data_ready_ = true;
@@ -215,7 +228,13 @@ void Uart8250::service() {
     const size_t got = backend_->read(incoming, room);
     for (size_t i = 0; i < got && i < room; ++i)
       wire_[(wire_first_ + wire_count_++) % kWireBufferSize] = incoming[i];
-    backend_may_have_more_ = got >= room;
+    const uint8_t errors = got > 0 ? backend_->last_byte_errors() & kLineErrorBits : 0;
+    if (errors != 0) {
+      wire_errors_[(wire_first_ + wire_count_ - 1) % kWireBufferSize] = errors;
+      ++wire_errors_waiting_;
+    }
+    // A backend with line conditions ends a read at each: more may follow.
+    backend_may_have_more_ = got >= room || errors != 0;
   }
   if (!data_ready_) load_receiver();
   update_irq();
@@ -234,8 +253,10 @@ uint8_t Uart8250::read_receiver() {
   // The next byte on the wire is there at once: a handler draining
   // "while data ready" takes a whole burst in one interrupt.
   const bool was_ready = data_ready_;
+  const uint8_t errors_before = line_errors_;
   load_receiver();
-  if (data_ready_ != was_ready) update_irq();  // otherwise the output cannot have changed
+  // Otherwise the output cannot have changed.
+  if (data_ready_ != was_ready || line_errors_ != errors_before) update_irq();
   return value;
 }
 

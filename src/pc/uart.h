@@ -61,6 +61,7 @@ class Uart8250 : public IoHandler {
   bool output_active() const;
   void update_irq();
   void load_receiver();
+  void clear_wire();
   void transmit_holding();
   void push_format();
   void push_modem_outputs();
@@ -100,7 +101,12 @@ class Uart8250 : public IoHandler {
   bool sent_dtr_ = false, sent_rts_ = false, outputs_sent_ = false;
   bool sent_break_ = false;
 
+  size_t wire_errors_waiting_ = 0;  // bytes in the wire buffer with conditions
+
   uint8_t wire_[kWireBufferSize] = {};
+  // The line conditions of each byte of the wire buffer, kept at 0 for
+  // bytes without any (only a serial device reports them).
+  uint8_t wire_errors_[kWireBufferSize] = {};
 };
 
 // The four models COM1..COM4 (index 1..4), mapped at 3F8h/IRQ4, 2F8h/IRQ3,

@@ -188,6 +188,21 @@ TEST_F(TtyOnPty, RtsOffStillReadsTheDevice) {
   EXPECT_EQ(read_until(loop, line, "route"), "en route");
 }
 
+// Errors come marked (PARMRK), so a real FF arrives doubled from the
+// kernel: the line gives it back as one byte.
+TEST_F(TtyOnPty, MarkedInputKeepsEveryByte) {
+  TtyLine line(loop, slave_);
+  ASSERT_EQ(line.open(), "");
+  termios seen{};
+  ASSERT_EQ(tcgetattr(master_, &seen), 0);
+  EXPECT_TRUE(seen.c_iflag & PARMRK);
+  EXPECT_FALSE(seen.c_iflag & (IGNPAR | IGNBRK | BRKINT | ISTRIP));
+  const std::string bytes("\xff\x00\xff\xff-fin", 8);
+  ASSERT_EQ(write(master_, bytes.data(), bytes.size()), 8);
+  EXPECT_EQ(read_until(loop, line, "-fin"), bytes);
+  EXPECT_EQ(line.last_byte_errors(), 0);
+}
+
 TEST_F(TtyOnPty, OpenFailuresGiveTheirReason) {
   TtyLine first(loop, slave_);
   ASSERT_EQ(first.open(), "");

@@ -1,6 +1,7 @@
 #include "host/line/tty_line.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -35,6 +36,85 @@ std::string TtyLine::open() {
   return "";
 }
 
+size_t TtyLine::read(uint8_t* buffer, size_t max) {
+  last_errors_ = 0;
+  size_t n = 0;
+  while (n < max) {
+    if (has_carried_) {
+      buffer[n++] = carried_;
+      has_carried_ = false;
+      continue;
+    }
+    uint8_t byte;
+    if (stream_.read(&byte, 1) == 0) break;
+    const MarkedErrorDecoder::Output out = decoder_.feed(byte);
+    for (uint8_t i = 0; i < out.count; ++i) {
+      if (n < max) {
+        buffer[n++] = out.bytes[i];
+      } else {
+        carried_ = out.bytes[i];
+        has_carried_ = true;
+      }
+    }
+    if (out.mark != MarkedErrorDecoder::Mark::kNone) {
+      last_errors_ = conditions_of(out.mark);
+      break;
+    }
+  }
+  if (n > 0 && overrun_since_last_look()) last_errors_ |= pc::kLineOverrun;
+  return n;
+}
+
+namespace {
+
+bool read_counts(int fd, serial_icounter_struct& counts) {
+  return ioctl(fd, TIOCGICOUNT, &counts) == 0;
+}
+
+}  // namespace
+
+// The kernel marks parity and framing errors alike, and a break like a
+// NUL with an error: the driver's counts tell them apart where it keeps
+// them; elsewhere the line's format decides.
+uint8_t TtyLine::conditions_of(MarkedErrorDecoder::Mark mark) {
+  serial_icounter_struct now{};
+  uint8_t conditions = 0;
+  if (read_counts(stream_.fd(), now)) {
+    if (counts_known_) {
+      if (now.brk != counts_.brk) conditions |= pc::kLineBreak;
+      if (now.frame != counts_.frame) conditions |= pc::kLineFramingError;
+      if (now.parity != counts_.parity) conditions |= pc::kLineParityError;
+    }
+    const int overruns = counts_known_ ? counts_.overrun : now.overrun + now.buf_overrun;
+    counts_ = {now.frame, now.parity, now.brk, overruns};
+    counts_known_ = true;
+  }
+  if (conditions == 0) {
+    if (mark == MarkedErrorDecoder::Mark::kBreak) {
+      conditions = pc::kLineBreak;
+    } else {
+      conditions = parity_on_ ? pc::kLineParityError : pc::kLineFramingError;
+    }
+  }
+  return conditions;
+}
+
+// Overruns are not marked in the byte stream: the driver's count is looked
+// at, at most every few milliseconds.
+bool TtyLine::overrun_since_last_look() {
+  const uint64_t now_us = loop_.now_us();
+  if (counts_known_ && now_us - counts_read_us_ < kModemPoll_us) return false;
+  counts_read_us_ = now_us;
+  serial_icounter_struct now{};
+  if (!read_counts(stream_.fd(), now)) return false;
+  const int overruns = now.overrun + now.buf_overrun;
+  const bool grew = counts_known_ && overruns != counts_.overrun;
+  if (!counts_known_) counts_ = {now.frame, now.parity, now.brk, overruns};
+  counts_.overrun = overruns;
+  counts_known_ = true;
+  return grew;
+}
+
 // A real line does flow control in the wire itself: the device keeps being
 // read while RTS is off, so that bytes already on their way are not lost.
 void TtyLine::set_modem_outputs(bool dtr, bool rts) {
@@ -51,6 +131,7 @@ void TtyLine::set_line(int bit, bool on) {
 }
 
 void TtyLine::set_format(const pc::LineFormat& format) {
+  parity_on_ = format.parity != 0;
   if (stream_.is_open()) format_error_ = apply_tty_format(stream_.fd(), format);
 }
 

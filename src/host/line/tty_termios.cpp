@@ -43,8 +43,10 @@ std::string make_tty_raw(int fd) {
   cfmakeraw(&settings);
   settings.c_cflag |= CLOCAL | CREAD;
   settings.c_cflag &= ~(HUPCL | CRTSCTS);
-  settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
-  settings.c_iflag |= IGNPAR;  // a parity error gives the byte, as the UART does
+  settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | IGNBRK | BRKINT | ISTRIP);
+  // A byte with an error comes marked (the byte is kept, as the UART keeps
+  // it), a break as a marked NUL; a real FF comes doubled.
+  settings.c_iflag |= PARMRK;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &settings) != 0) return failure("cannot set raw mode");
@@ -55,6 +57,9 @@ std::string apply_tty_format(int fd, const pc::LineFormat& format) {
   termios settings{};
   if (tcgetattr(fd, &settings) != 0) return failure("cannot read the line settings");
   settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+  // Parity is checked (and errors marked) only when the line has it.
+  settings.c_iflag &= ~INPCK;
+  if (format.parity != 0) settings.c_iflag |= INPCK;
   static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
   const unsigned bits = format.data_bits < 5 ? 5 : format.data_bits > 8 ? 8 : format.data_bits;
   settings.c_cflag |= kSizes[bits - 5];
