@@ -5,16 +5,12 @@
 #include "pc/cp437.h"
 #include "transfer/batch_progress.h"
 #include "transfer/crc16.h"
+#include "transfer/ymodem_batch_bytes.h"
 
 namespace {
 
-constexpr uint8_t kSoh = 0x01;
-constexpr uint8_t kStx = 0x02;
-constexpr uint8_t kEot = 0x04;
-constexpr uint8_t kAck = 0x06;
-constexpr uint8_t kNak = 0x15;
-constexpr uint8_t kCan = 0x18;
-constexpr uint8_t kCrcRequest = 'C';
+using namespace ymodem;
+
 constexpr int kAttempts = 10;
 constexpr int kHeaderWaitTenths = 100;
 constexpr int kFirstBlockTenths = 130;

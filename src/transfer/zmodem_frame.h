@@ -94,6 +94,9 @@ struct Session {
   int rx_timeout_tenths = 100;
   int garbage_window = 1400;
 
+  // A byte read ahead and given back; the next read takes it (-1: none).
+  int pushed_back = -1;
+
   // Last header received.
   uint8_t rx_header[4] = {};
   uint32_t rx_position = 0;
@@ -115,6 +118,9 @@ void send_raw(Session& s, uint8_t byte);
 void send_escaped(Session& s, uint8_t byte);
 void flush(Session& s);
 void send_hex_header(Session& s, int type, const uint8_t header[4]);
+// Headers whose four bytes are a position (or a count, a CRC).
+void send_hex_position(Session& s, int type, uint32_t position);
+void send_binary_position(Session& s, int type, uint32_t position);
 void send_binary_header(Session& s, int type, const uint8_t header[4]);
 void send_data(Session& s, const uint8_t* data, size_t length, uint8_t end);
 void send_cancel(Session& s);

@@ -26,6 +26,11 @@ bool is_flow_control(int c) {
 }
 
 int read_byte(Session& s, int tenths) {
+  if (s.pushed_back >= 0) {
+    const int c = s.pushed_back;
+    s.pushed_back = -1;
+    return c;
+  }
   return s.link->read_byte(tenths);
 }
 

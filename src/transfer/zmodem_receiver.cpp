@@ -23,12 +23,6 @@ constexpr uint8_t kManageMask = 0x1F;
 
 enum class FileEnd { done, failed };
 
-void send_hex(ZmodemReceiver& r, int type, uint32_t position) {
-  uint8_t header[4];
-  store_position(position, header);
-  send_hex_header(r.s, type, header);
-}
-
 void send_zrinit(ZmodemReceiver& r) {
   uint8_t header[4] = {0, 0, 0, 0};
   header[kZf0] = static_cast<uint8_t>(kZrinitFlags | (r.s.escape_controls ? kEscCtl : 0));
@@ -41,7 +35,7 @@ void closing_exchange(ZmodemReceiver& r) {
   for (int i = 0; i < kClosingTries; ++i) {
     r.s.link->flush_tx();
     r.s.link->flush_rx();
-    send_hex(r, kZfin, 0);
+    send_hex_position(r.s, kZfin, 0);
     if (r.s.link->read_byte(100) == 'O') {
       r.s.link->read_byte(1);
       return;
@@ -52,7 +46,7 @@ void closing_exchange(ZmodemReceiver& r) {
 // A ZCOMMAND is read and never run: status 0 until the sender ends.
 void refuse_command(ZmodemReceiver& r) {
   for (int i = 0; i < kComplTries; ++i) {
-    send_hex(r, kZcompl, 0);
+    send_hex_position(r.s, kZcompl, 0);
     if (receive_header(r.s) == kZfin) break;
   }
   closing_exchange(r);
@@ -80,9 +74,9 @@ int handshake(ZmodemReceiver& r) {
           uint8_t attn[kAttnMax + 1] = {};
           if (receive_data(r.s, attn, kAttnMax, length) == kGotCrcw) {
             for (size_t i = 0; i <= kAttnMax; ++i) r.s.attn[i] = i < length ? attn[i] : 0;
-            send_hex(r, kZack, 1);
+            send_hex_position(r.s, kZack, 1);
           } else {
-            send_hex(r, kZnak, 0);
+            send_hex_position(r.s, kZnak, 0);
           }
           again = true;
           break;
@@ -98,7 +92,7 @@ int handshake(ZmodemReceiver& r) {
             r.info[length] = 0;
             return kZfile;
           }
-          send_hex(r, kZnak, 0);
+          send_hex_position(r.s, kZnak, 0);
           again = true;
           break;
         case kZfin:
@@ -110,7 +104,7 @@ int handshake(ZmodemReceiver& r) {
         case kZcan:
           return kError;
         case kZfreecnt:
-          send_hex(r, kZack, 0xFFFFFFFFu);
+          send_hex_position(r.s, kZack, 0xFFFFFFFFu);
           again = true;
           break;
         case kZcommand: {
@@ -119,7 +113,7 @@ int handshake(ZmodemReceiver& r) {
             refuse_command(r);
             return kZcompl;
           }
-          send_hex(r, kZnak, 0);
+          send_hex_position(r.s, kZnak, 0);
           again = true;
           break;
         }
@@ -153,7 +147,7 @@ bool check_kept_part(ZmodemReceiver& r) {
   if (f.length == kUnknownLength || f.resume_offset <= f.length) {
     if (file_crc32(f.handle, static_cast<uint32_t>(f.resume_offset), local)) {
       for (int i = 0; i < kCrcTries && !same; ++i) {
-        send_hex(r, kZcrc, static_cast<uint32_t>(f.resume_offset));
+        send_hex_position(r.s, kZcrc, static_cast<uint32_t>(f.resume_offset));
         const int type = receive_header(r.s);
         if (type == kZcrc) {
           same = r.s.rx_position == local;
@@ -179,7 +173,7 @@ FileEnd receive_file(ZmodemReceiver& r) {
   const uint8_t management =
       r.local_management ? r.local_management : static_cast<uint8_t>(r.zf1 & kManageMask);
   if (open_received_file(r.file, r.info, r.info_length, management) != HeaderResult::opened) {
-    send_hex(r, kZskip, 0);
+    send_hex_position(r.s, kZskip, 0);
     return FileEnd::done;
   }
   if (!check_kept_part(r)) return FileEnd::failed;
@@ -188,7 +182,7 @@ FileEnd receive_file(ZmodemReceiver& r) {
   batch_message("Réception Z-Modem en cours."_cp437);
   bool ask_position = true;
   for (;;) {
-    if (ask_position) send_hex(r, kZrpos, static_cast<uint32_t>(f.received));
+    if (ask_position) send_hex_position(r.s, kZrpos, static_cast<uint32_t>(f.received));
     ask_position = true;
     const int type = receive_header(r.s);
     switch (type) {
@@ -215,10 +209,10 @@ FileEnd receive_file(ZmodemReceiver& r) {
           budget = kErrorBudget;
           switch (end) {
             case kGotCrcq:
-              send_hex(r, kZack, static_cast<uint32_t>(f.received));
+              send_hex_position(r.s, kZack, static_cast<uint32_t>(f.received));
               break;
             case kGotCrcw:
-              send_hex(r, kZack, static_cast<uint32_t>(f.received));
+              send_hex_position(r.s, kZack, static_cast<uint32_t>(f.received));
               ask_position = false;
               more = false;
               break;

@@ -117,6 +117,18 @@ void send_binary_header(Session& s, int type, const uint8_t header[4]) {
   flush(s);
 }
 
+void send_hex_position(Session& s, int type, uint32_t position) {
+  uint8_t header[4];
+  store_position(position, header);
+  send_hex_header(s, type, header);
+}
+
+void send_binary_position(Session& s, int type, uint32_t position) {
+  uint8_t header[4];
+  store_position(position, header);
+  send_binary_header(s, type, header);
+}
+
 void send_data(Session& s, const uint8_t* data, size_t length, uint8_t end) {
   if (s.tx_crc_kind == kCrc16) {
     uint16_t crc = 0;
