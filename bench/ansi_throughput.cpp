@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "capture/backlog.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "sound/music.h"
+#include "support/jumping_host.h"
 #include "term/ansi.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
@@ -33,19 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr size_t kCorpusBytes = 4u << 20;
-
-// Waits (ESC # 8, status reports) end at once at their deadline.
-class JumpingHost final : public pc::Host {
- public:
-  uint64_t now_us() override { return now_us_; }
-  std::time_t wall_time() override { return 1710496800; }
-  void pump(uint64_t deadline_us) override {
-    if (deadline_us > now_us_ && deadline_us != pc::kForever) now_us_ = deadline_us;
-  }
-
- private:
-  uint64_t now_us_ = 0;
-};
 
 fs::path art_folder(int argc, char** argv) {
   if (argc > 1) return argv[1];
@@ -137,7 +125,7 @@ double vterm_mb_per_s(const std::string& corpus) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  JumpingHost host;
+  bench::JumpingHost host;
   pc::set_host(&host);
   config = default_config();
   sound_effects_active = 0;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "capture/backlog.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "core/status_line.h"
 #include "fuzz_terminal.h"
@@ -18,6 +17,7 @@
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "term/ansi.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
@@ -31,14 +31,11 @@ void start_machine() {
 }
 
 // Keys the ANSI step handles itself (no dialog waits for more keys).
-struct FuzzKey {
-  uint8_t scan, character;
-};
-constexpr FuzzKey kKeys[] = {
+constexpr fuzz::FuzzKey kKeys[] = {
     {0x3B, 0}, {0x3C, 0},   {0x3D, 0},   {0x3E, 0},    {0x3F, 0},    {0x44, 0},
     {0x54, 0}, {0x5D, 0},   {0x47, 0},   {0x48, 0},    {0x4B, 0},    {0x4D, 0},
     {0x4F, 0}, {0x50, 0},   {0x52, 0},   {0x53, 0},    {0x76, 0},    {0x77, 0},
-    {0x84, 0}, {0x1A, '['}, {0x1E, 'a'}, {0x1C, '\r'}, {0x12, 0x82}, {0x83, 0},
+    {0x84, 0}, {0x1A, '['}, {0x1E, 'a'}, {0x1C, '\r'}, {0x12, 0x82}, {0x83, 0, pc::kShiftAlt},
 };
 
 void reset_terminal(uint8_t flags) {
@@ -78,19 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   if (size < 2) return 0;
   reset_terminal(data[0]);
-  // The second byte: up to three keys typed before the bytes arrive.
-  const int keys = data[1] & 3;
-  for (int k = 0; k < keys && 2 + k < static_cast<int>(size); ++k) {
-    const FuzzKey& key = kKeys[data[2 + k] % (sizeof kKeys / sizeof kKeys[0])];
-    pc::keyboard_event(key.scan, key.character, key.scan == 0x83 ? pc::kShiftAlt : 0);
-  }
-  const size_t skip = 2 + static_cast<size_t>(keys);
-  if (size > skip) line.load(data + skip, size - skip);
-  for (size_t step = 0; step < 4 * size + 64; ++step) {
-    pc::pump_now();
-    if (line.drained() && !port_rx_ready(1) && !key_waiting()) break;
-    ansi_step();
-    check_screen();
-  }
+  fuzz::run_terminal_input(line, data, size, kKeys, ansi_step, check_screen);
   return 0;
 }

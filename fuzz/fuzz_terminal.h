@@ -5,12 +5,15 @@
 #include <cstdlib>
 
 #include "capture/backlog.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "fuzz_machine.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/uart.h"
+#include "screen/keyboard.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "term/terminal.h"
 
 namespace fuzz {
@@ -25,6 +28,35 @@ inline void start_terminal_machine(JumpingHost& host, FuzzLine& line) {
   if (!port_open(1, 9600, 0, 8, 1, 4096, 10240)) std::abort();
   backlog_init();
   answer_back = answer_back_text;
+}
+
+// A key a fuzz input may type before its line bytes.
+struct FuzzKey {
+  uint8_t scan;
+  uint8_t character;
+  uint8_t shift = 0;
+};
+
+// The input of a terminal target: its first byte is for the target's own
+// set-up; the second types up to three keys of the table (chosen by the
+// bytes after it); the rest arrives on the line. `step` runs until all is
+// taken, `check` after each step.
+template <size_t N>
+void run_terminal_input(FuzzLine& line, const uint8_t* data, size_t size, const FuzzKey (&keys)[N],
+                        void (*step)(), void (*check)()) {
+  const int typed = data[1] & 3;
+  for (int k = 0; k < typed && 2 + k < static_cast<int>(size); ++k) {
+    const FuzzKey& key = keys[data[2 + k] % N];
+    pc::keyboard_event(key.scan, key.character, key.shift);
+  }
+  const size_t skip = 2 + static_cast<size_t>(typed);
+  if (size > skip) line.load(data + skip, size - skip);
+  for (size_t turn = 0; turn < 4 * size + 64; ++turn) {
+    pc::pump_now();
+    if (line.drained() && !port_rx_ready(1) && !key_waiting()) break;
+    step();
+    check();
+  }
 }
 
 }  // namespace fuzz

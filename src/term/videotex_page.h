@@ -18,3 +18,7 @@ void videotex_show_char(uint8_t ch);
 // The emulator back to its start: parser, sizes, colours and page mode;
 // the page cleared.
 void videotex_reset();
+
+// One byte taken from the line: logged, then (bytes 0-4 excepted) shown to
+// the download detectors and interpreted.
+void videotex_received_byte(uint8_t byte);

@@ -5,6 +5,7 @@
 #include "term/step_preamble.h"
 #include "term/terminal.h"
 #include "term/videotex_frame.h"
+#include "term/videotex_page.h"
 #include "term/videotex_state.h"
 
 namespace {
@@ -39,7 +40,10 @@ void videotex_step() {
   show_connection_indicator();
   if (key_waiting() && handle_key(get_key())) return;
   uint8_t byte;
-  if (!take_received_byte(byte)) return;
+  if (take_received_byte(byte)) videotex_received_byte(byte);
+}
+
+void videotex_received_byte(uint8_t byte) {
   log_received_byte(byte);
   if (byte <= kLastSilentByte) return;
   auto_start_feed(byte);
