@@ -8,6 +8,7 @@ packages=(
   lrzsz socat tmux sox                              # real peers and e2e tests
   libvterm-dev                                      # reference for the ANSI benchmark
   libssh-dev openssh-server                         # ssh: lines; a real sshd for their tests
+  libwslay-dev libssl-dev python3-websockets openssl  # ws:// lines; a real server for their tests
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -41,6 +41,11 @@ TEST(BackendValues, EachFormNamesItsBackend) {
       {"listen:0", Kind::kListen, "127.0.0.1:0"},
       {"listen:0.0.0.0:4000", Kind::kListen, "0.0.0.0:4000"},
       {"listen:[::1]:0", Kind::kListen, "::1:0"},
+      {"ssh:bbs.example.org", Kind::kSsh, "bbs.example.org:22"},
+      {"ssh:sysop@[::1]:2222", Kind::kSsh, "sysop@[::1]:2222"},
+      {"ws://minitel.example", Kind::kWs, "ws://minitel.example:80/"},
+      {"wss://minitel.example/ws?page=1", Kind::kWs, "wss://minitel.example:443/ws?page=1"},
+      {"ws://127.0.0.1:8182/", Kind::kWs, "ws://127.0.0.1:8182/"},
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);
@@ -50,6 +55,8 @@ TEST(BackendValues, EachFormNamesItsBackend) {
     if (c.kind == Kind::kTelnet || c.kind == Kind::kTcp || c.kind == Kind::kListen) {
       detail = parsed.choice->address.host + ":" + std::to_string(parsed.choice->address.port);
     }
+    if (c.kind == Kind::kSsh) detail = describe_ssh_target(parsed.choice->ssh);
+    if (c.kind == Kind::kWs) detail = describe_ws_url(parsed.choice->ws);
     EXPECT_EQ(detail, c.detail) << c.value;
   }
 }
@@ -74,6 +81,13 @@ TEST(BackendValues, BadValuesSayWhatIsWrong) {
       {"listen:99999", "not a port"},
       {"listen:host", "not a port"},
       {"listen:1.2.3.4:x", "not a port"},
+      {"ssh:", "not a user, host and port"},
+      {"ssh:us er@host", "not a user, host and port"},
+      {"ssh:@host", "not a user, host and port"},
+      {"ws://", "not a WebSocket address"},
+      {"ws://host/a b", "not a WebSocket address"},
+      {"ws://host/a\r\nX-Evil: 1", "not a WebSocket address"},
+      {"wss://host:0/", "not a WebSocket address"},
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);

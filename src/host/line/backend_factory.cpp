@@ -11,6 +11,7 @@
 #include "host/line/socket_line.h"
 #include "host/line/ssh_line.h"
 #include "host/line/tty_line.h"
+#include "host/line/ws_line.h"
 #include "host/modem/hayes_modem.h"
 #include "pc/uart.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr char kUsage[] =
     "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, "
-    "listen:[ADDR:]PORT, ssh:[USER@]HOST[:PORT], pty, exec:COMMAND, loop, none)";
+    "listen:[ADDR:]PORT, ssh:[USER@]HOST[:PORT], ws://HOST/PATH, pty, exec:COMMAND, loop, none)";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -85,6 +86,13 @@ ParsedBackend parse_backend_value(std::string_view value) {
     choice.ssh = *target;
     return choice_of(choice);
   }
+  if (starts_with(value, "ws://") || starts_with(value, "wss://")) {
+    auto url = parse_ws_url(value);
+    if (!url) return error_of("not a WebSocket address (ws://HOST[:PORT]/PATH)");
+    choice.kind = BackendChoice::Kind::kWs;
+    choice.ws = *url;
+    return choice_of(choice);
+  }
   if (starts_with(value, "exec:")) {
     choice.kind = BackendChoice::Kind::kExec;
     choice.command = std::string(value.substr(5));
@@ -142,6 +150,12 @@ OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pa
     case BackendChoice::Kind::kSsh: {
       // Before the screen is taken over: a password may be asked.
       auto line = std::make_unique<SshLine>(loop, choice.ssh, true);
+      opened.error = wait_for_call(loop, *line, connect_timeout_us);
+      opened.backend = std::move(line);
+      break;
+    }
+    case BackendChoice::Kind::kWs: {
+      auto line = std::make_unique<WsLine>(loop, choice.ws);
       opened.error = wait_for_call(loop, *line, connect_timeout_us);
       opened.backend = std::move(line);
       break;

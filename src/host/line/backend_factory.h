@@ -5,6 +5,7 @@
 //   tcp:HOST:PORT              a raw TCP connection made at start
 //   listen:[ADDR:]PORT         a TCP server taking one caller (127.0.0.1)
 //   ssh:[USER@]HOST[:PORT]     a shell over SSH (port 22)
+//   ws://HOST[:PORT]/PATH      a WebSocket (wss:// over TLS)
 //   pty                        a pseudo-terminal (its path is printed)
 //   exec:COMMAND               a child process on a socketpair
 //   loop                       what is sent comes back
@@ -20,17 +21,19 @@
 #include "host/event_loop.h"
 #include "host/net/net_address.h"
 #include "host/net/ssh_target.h"
+#include "host/net/ws_url.h"
 #include "pc/line_backend.h"
 
 namespace host {
 
 struct BackendChoice {
-  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone, kListen, kSsh };
+  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone, kListen, kSsh, kWs };
   Kind kind = Kind::kModem;
   std::string path;     // kTty
   NetAddress address;   // kTelnet, kTcp, kListen
   std::string command;  // kExec
   SshTarget ssh;        // kSsh
+  WsUrl ws;             // kWs
 };
 
 struct ParsedBackend {

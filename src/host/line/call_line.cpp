@@ -22,6 +22,51 @@ std::string wait_for_call(EventLoop& loop, CallLine& line, uint64_t timeout_us) 
   return wait->outcome.reason;
 }
 
+CallLine::~CallLine() {
+  if (report_timer_) loop_.cancel_timer(report_timer_);
+}
+
+void CallLine::report(CallOutcome outcome) {
+  if (!done_) return;
+  report_timer_ = loop_.add_timer(loop_.now_us(), [this, outcome] {
+    report_timer_ = 0;
+    Done done = std::move(done_);
+    done_ = nullptr;
+    done(outcome);
+  });
+}
+
+size_t CallLine::read(uint8_t* buffer, size_t max) {
+  const size_t n = rx_.pop(buffer, max);
+  if (maybe_buffered_ && reading_ && !peer_gone_) {
+    pump();
+  } else if (n > 0) {
+    update_events();
+  }
+  return n;
+}
+
+pc::ModemInputs CallLine::modem_inputs() {
+  const bool carrier = connected_ && (!peer_gone_ || !rx_.empty());
+  return {.dcd = carrier, .cts = true, .dsr = true, .ri = false};
+}
+
+void CallLine::set_modem_outputs(bool dtr, bool rts) {
+  const bool dropped = dtr_known_ && dtr_ && !dtr;
+  dtr_ = dtr;
+  dtr_known_ = true;
+  if (dropped && connected_ && !peer_gone_) {
+    hang_up();
+    peer_gone_ = true;
+    rx_.clear();
+    return;
+  }
+  const bool rose = rts && !reading_;
+  reading_ = rts;
+  if (rose && maybe_buffered_) return pump();
+  update_events();
+}
+
 CallFailure call_failure_of(ConnectFailure failure) {
   switch (failure) {
     case ConnectFailure::kNone:

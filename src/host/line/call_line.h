@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/event_loop.h"
+#include "host/line/byte_ring.h"
 #include "host/net/tcp_connector.h"
 #include "pc/line_backend.h"
 
@@ -29,12 +30,56 @@ struct CallOutcome {
   bool ok() const { return failure == CallFailure::kNone; }
 };
 
+// What such lines share: received bytes wait in a ring, carrier while the
+// call is up and until what came before its end is read, RTS as flow
+// control, a DTR drop hanging up.
 class CallLine : public pc::LineBackend {
  public:
   using Done = std::function<void(const CallOutcome&)>;
-  // Starts the call; `done` runs once from the loop (not from inside
-  // place_call). It may destroy the line only if it owns no other state.
+  explicit CallLine(EventLoop& loop) : loop_(loop) {}
+  ~CallLine() override;
+  CallLine(const CallLine&) = delete;
+  CallLine& operator=(const CallLine&) = delete;
+
+  // Starts the call; `done` runs once, from a timer of the loop (never
+  // from inside the line), so that it may destroy the line.
   virtual void place_call(Done done) = 0;
+
+  size_t read(uint8_t* buffer, size_t max) override;
+  pc::ModemInputs modem_inputs() override;
+  void set_modem_outputs(bool dtr, bool rts) override;
+  void set_format(const pc::LineFormat& format) override {}
+
+  static constexpr size_t kReceiveRing = 16384;
+
+ protected:
+  // Moves what the wire holds into the ring, sends what waits.
+  virtual void pump() = 0;
+  // Ends the connection at once (DTR dropped).
+  virtual void hang_up() = 0;
+  // Tells the loop what the wire waits for now.
+  virtual void update_events() = 0;
+  // Hands the call's outcome to whoever placed it.
+  void report(CallOutcome outcome);
+  // The call is up: what came with its last answer is taken at once.
+  void went_through() {
+    connected_ = true;
+    pump();
+    report({});
+  }
+
+  EventLoop& loop_;
+  Done done_;
+  ByteRing rx_{kReceiveRing};
+  bool connected_ = false;       // the call went through
+  bool peer_gone_ = false;       // nothing more will come
+  bool reading_ = true;          // RTS
+  bool maybe_buffered_ = false;  // the wire's library may hold bytes the ring had no room for
+
+ private:
+  EventLoop::Id report_timer_ = 0;
+  bool dtr_ = false;
+  bool dtr_known_ = false;
 };
 
 // Runs the loop until the call is through or failed, or `timeout_us` has

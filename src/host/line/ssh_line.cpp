@@ -34,11 +34,10 @@ int video_rows() {
 }  // namespace
 
 SshLine::SshLine(EventLoop& loop, SshTarget target, bool may_ask)
-    : loop_(loop), target_(std::move(target)), may_ask_(may_ask), connector_(loop) {}
+    : CallLine(loop), target_(std::move(target)), may_ask_(may_ask), connector_(loop) {}
 
 SshLine::~SshLine() {
   connector_.cancel();
-  if (finish_timer_) loop_.cancel_timer(finish_timer_);
   hang_up();
   wipe(password_);
 }
@@ -166,8 +165,7 @@ void SshLine::step() {
           return fail(CallFailure::kOther, "shell refusé par " + where + " : " + ssh_error());
         }
         state_ = State::kOpen;
-        pump();  // the server may have sent its banner with the answer
-        return finish({});
+        return went_through();
       case State::kIdle:
       case State::kTcp:
       case State::kOpen:
@@ -252,19 +250,7 @@ void SshLine::update_events() {
 
 void SshLine::fail(CallFailure failure, const std::string& reason) {
   hang_up();
-  finish({failure, reason});
-}
-
-// The outcome goes out from a timer of its own, so that whoever receives
-// it may destroy the line.
-void SshLine::finish(CallOutcome outcome) {
-  if (!done_) return;
-  finish_timer_ = loop_.add_timer(loop_.now_us(), [this, outcome] {
-    finish_timer_ = 0;
-    Done done = std::move(done_);
-    done_ = nullptr;
-    done(outcome);
-  });
+  report({failure, reason});
 }
 
 void SshLine::hang_up() {
@@ -279,22 +265,7 @@ void SshLine::hang_up() {
   session_ = nullptr;
   fd_ = -1;
   peer_gone_ = true;
-  rx_.clear();
   state_ = State::kEnded;
-}
-
-bool SshLine::peer_there() const {
-  return state_ == State::kOpen && (!peer_gone_ || !rx_.empty());
-}
-
-size_t SshLine::read(uint8_t* buffer, size_t max) {
-  const size_t n = rx_.pop(buffer, max);
-  if (maybe_buffered_ && reading_) {
-    pump();
-  } else if (n > 0) {
-    update_events();
-  }
-  return n;
 }
 
 size_t SshLine::write_room() {
@@ -314,22 +285,6 @@ size_t SshLine::write(const uint8_t* bytes, size_t count) {
   }
   update_events();
   return n;
-}
-
-pc::ModemInputs SshLine::modem_inputs() {
-  const bool carrier = peer_there();
-  return {.dcd = carrier, .cts = true, .dsr = true, .ri = false};
-}
-
-void SshLine::set_modem_outputs(bool dtr, bool rts) {
-  const bool dropped = dtr_known_ && dtr_ && !dtr;
-  dtr_ = dtr;
-  dtr_known_ = true;
-  if (dropped && state_ == State::kOpen) return hang_up();
-  const bool rose = rts && !reading_;
-  reading_ = rts;
-  if (rose && maybe_buffered_) return pump();
-  update_events();
 }
 
 void SshLine::set_break(bool on) {

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "host/line/byte_ring.h"
 #include "host/line/call_line.h"
 #include "host/net/ssh_target.h"
 #include "host/net/tcp_connector.h"
@@ -22,22 +21,14 @@ class SshLine final : public CallLine {
   // the screen is taken over); a line the modem dials may not.
   SshLine(EventLoop& loop, SshTarget target, bool may_ask);
   ~SshLine() override;
-  SshLine(const SshLine&) = delete;
-  SshLine& operator=(const SshLine&) = delete;
-
   void place_call(Done done) override;
 
-  size_t read(uint8_t* buffer, size_t max) override;
   size_t write_room() override;
   size_t write(const uint8_t* bytes, size_t count) override;
-  pc::ModemInputs modem_inputs() override;
-  void set_modem_outputs(bool dtr, bool rts) override;
-  void set_format(const pc::LineFormat& format) override {}
   void set_break(bool on) override;
   std::string describe() const override { return "ssh:" + describe_ssh_target(target_); }
 
   static constexpr const char* kTerminalType = "ansi";
-  static constexpr size_t kReceiveRing = 16384;
   static constexpr size_t kMaxWriteChunk = 4096;
 
  private:
@@ -58,16 +49,13 @@ class SshLine final : public CallLine {
   void step();
   void after_auth_none();
   bool try_password();
-  void pump();
+  void pump() override;
+  void hang_up() override;
+  void update_events() override;
   void fail(CallFailure failure, const std::string& reason);
-  void finish(CallOutcome outcome);
-  void hang_up();
-  void update_events();
   void follow_rows();
-  bool peer_there() const;
   std::string ssh_error() const;
 
-  EventLoop& loop_;
   SshTarget target_;
   bool may_ask_;
   TcpConnector connector_;
@@ -76,16 +64,8 @@ class SshLine final : public CallLine {
   int fd_ = -1;
   EventLoop::Id watch_ = 0;
   State state_ = State::kIdle;
-  Done done_;
-  EventLoop::Id finish_timer_ = 0;
   unsigned auth_methods_ = 0;
   std::string password_;
-  ByteRing rx_{kReceiveRing};
-  bool reading_ = true;
-  bool dtr_ = false;
-  bool dtr_known_ = false;
-  bool peer_gone_ = false;
-  bool maybe_buffered_ = false;
   int rows_ = 0;
 };
 

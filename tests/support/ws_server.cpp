@@ -1,0 +1,136 @@
+#include "support/ws_server.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace zoka_test {
+
+namespace {
+
+constexpr char kPython[] = "/usr/bin/python3";
+
+constexpr char kScript[] = R"(import asyncio, ssl, sys
+import websockets
+
+PAGE = bytes.fromhex(sys.argv[1])
+
+async def handler(ws, path):
+    if path == "/page":
+        await ws.send(PAGE)
+        await ws.send("fin")
+        await ws.close()
+        return
+    async for message in ws:
+        if isinstance(message, str):
+            await ws.send("text:" + message)
+        else:
+            await ws.send(b"binary:" + message)
+
+async def main():
+    context = None
+    if len(sys.argv) > 3:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+    async with websockets.serve(handler, "127.0.0.1", 0, ssl=context,
+                                ping_interval=0.1, ping_timeout=0.5) as server:
+        print(server.sockets[0].getsockname()[1], flush=True)
+        await asyncio.Future()
+
+asyncio.run(main())
+)";
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Clear the page, a title in red at row 1 column 1, a few mosaic blocks.
+const char kWsTestPage[] = "\x0c\x1f\x41\x41\x1b\x41ZOKA TEST\x0e\x7f\x7f\x0f\r\n";
+
+WsServer::WsServer(const std::string& certificate, const std::string& key)
+    : tls_(!certificate.empty()) {
+  if (access(kPython, X_OK) != 0 ||
+      std::system((std::string(kPython) + " -c 'import websockets' 2>/dev/null").c_str()) != 0) {
+    unavailable_ = "python3-websockets is not installed";
+    return;
+  }
+  char pattern[] = "/tmp/zoka-ws-XXXXXX.py";
+  const int fd = mkstemps(pattern, 3);
+  if (fd < 0) {
+    unavailable_ = "no temporary file";
+    return;
+  }
+  close(fd);
+  script_ = pattern;
+  std::ofstream(script_) << kScript;
+  int out[2];
+  if (pipe(out) != 0) {
+    unavailable_ = "no pipe";
+    return;
+  }
+  const std::string page = hex(kWsTestPage);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (tls_) {
+      execl(kPython, kPython, script_.c_str(), page.c_str(), certificate.c_str(), key.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(kPython, kPython, script_.c_str(), page.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(out[1]);
+  // The server prints its port once it listens.
+  std::string line;
+  pollfd ready{out[0], POLLIN, 0};
+  char c;
+  while (poll(&ready, 1, 10'000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  close(out[0]);
+  port_ = static_cast<uint16_t>(std::atoi(line.c_str()));
+  if (port_ == 0) unavailable_ = "the WebSocket server did not start";
+}
+
+WsServer::~WsServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!script_.empty()) unlink(script_.c_str());
+}
+
+std::string WsServer::base_url() const {
+  return std::string(tls_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+TestCertificate::TestCertificate(const std::string& name) {
+  char pattern[] = "/tmp/zoka-cert-XXXXXX";
+  if (!mkdtemp(pattern)) return;
+  dir_ = pattern;
+  const bool ip = name.find_first_not_of("0123456789.") == std::string::npos;
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout " + key() +
+                              " -out " + certificate() + " -subj /CN=" + name +
+                              " -addext subjectAltName=" + (ip ? "IP:" : "DNS:") + name +
+                              " >/dev/null 2>&1";
+  ok_ = std::system(command.c_str()) == 0;
+}
+
+TestCertificate::~TestCertificate() {
+  if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+}
+
+}  // namespace zoka_test
