@@ -74,7 +74,7 @@ void reset_terminal(uint8_t flags) {
 void check_screen() {
   const ScreenState& s = screen_state;
   if (!inside_window(s.cursor_col, s.cursor_row)) std::abort();
-  if (videotex.pending > VideotexPending::kCsi) std::abort();
+  if (videotex.pending > VideotexPending::kShapes) std::abort();
 }
 
 void check_outside_untouched() {

@@ -146,6 +146,15 @@ void pro2(uint8_t byte) {
   }
 }
 
+// The shapes of downloaded characters are not drawn here: their bytes
+// are passed over up to the control code that ends the download, which
+// then acts as received.
+void shapes_download(uint8_t byte) {
+  if (byte >= 0x20 && byte <= 0x7F) return;
+  end_sequence();
+  videotex_receive(byte);
+}
+
 // A control sequence ends at its final byte; none of them is acted on
 // here. Anything that cannot belong to one ends it and is taken as
 // received.
@@ -188,9 +197,12 @@ void address(int col, int row) {
   videotex.double_height = videotex.double_width = 0;
 }
 
+constexpr uint8_t kShapesDownload = 0x23;
+
 void unit_separator(uint8_t byte) {
   if (videotex.byte_count++ == 0) {
     videotex.first_byte = byte;
+    if (byte == kShapesDownload) expect_more(VideotexPending::kShapes);
     return;
   }
   end_sequence();
@@ -305,6 +317,9 @@ void videotex_sequence_byte(uint8_t byte) {
       break;
     case VideotexPending::kCsi:
       control_sequence(byte);
+      break;
+    case VideotexPending::kShapes:
+      shapes_download(byte);
       break;
     case VideotexPending::kSkip:
       if (++videotex.byte_count >= videotex.skip_count) end_sequence();

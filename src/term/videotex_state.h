@@ -14,6 +14,8 @@ enum class VideotexPending : uint8_t {
   kSkip = 6,
   kPro1 = 7,
   kCsi = 8,
+  // Character shapes downloaded after US 0x23, up to the next control code.
+  kShapes = 9,
 };
 
 // Page rows 0..24 (row 0 the status row), columns 0..39.

@@ -164,11 +164,31 @@ struct NamedKey {
   uint8_t character;
 };
 constexpr NamedKey kKeyNames[] = {
-    {"Enter", 0x1C, 13}, {"Ctrl-Enter", 0x1C, 10}, {"Backspace", 0x0E, 8}, {"Tab", 0x0F, 9},
-    {"Esc", 0x01, 27},   {"Home", 0x47, 0},        {"Up", 0x48, 0},        {"PgUp", 0x49, 0},
-    {"Left", 0x4B, 0},   {"Right", 0x4D, 0},       {"End", 0x4F, 0},       {"Down", 0x50, 0},
-    {"PgDn", 0x51, 0},   {"Ins", 0x52, 0},         {"Del", 0x53, 0},       {"KP+", 0x4E, '+'},
-    {"KP-", 0x4A, '-'},  {"Ctrl-PgUp", 0x84, 0},   {"Ctrl-PgDn", 0x76, 0},
+    {"Enter", 0x1C, 13},
+    {"Ctrl-Enter", 0x1C, 10},
+    {"Backspace", 0x0E, 8},
+    {"Tab", 0x0F, 9},
+    {"Esc", 0x01, 27},
+    {"Home", 0x47, 0},
+    {"Up", 0x48, 0},
+    {"PgUp", 0x49, 0},
+    {"Left", 0x4B, 0},
+    {"Right", 0x4D, 0},
+    {"End", 0x4F, 0},
+    {"Down", 0x50, 0},
+    {"PgDn", 0x51, 0},
+    {"Ins", 0x52, 0},
+    {"Del", 0x53, 0},
+    {"KP+", 0x4E, '+'},
+    {"KP-", 0x4A, '-'},
+    {"Ctrl-PgUp", 0x84, 0},
+    {"Ctrl-PgDn", 0x76, 0},
+    // Command keys that switch the emulation or clear the screen.
+    {"Alt-T", 0x14, 0},
+    {"Alt-A", 0x1E, 0},
+    {"Alt-V", 0x2F, 0},
+    {"Alt-Q", 0x10, 0},
+    {"Alt-C", 0x2E, 0},
 };
 
 // F1..F10 with Shift-, Ctrl- and Alt- prefixes.

@@ -8,7 +8,7 @@
 //   put 0 5 "ABCDEFG" 0x07        text written straight into the cells
 //   at 72 5                       cursor placed
 //   recv ESC [ 2 ; 5 H "text"     bytes received from the line
-//   key F1 Enter "abc" KP+        keys typed
+//   key F1 Enter "abc" KP+ Alt-V  keys typed
 //   ? cursor 4 1                  expected cursor
 //   ? text 4 1 "text"             expected characters (UTF-8, CP437 cells)
 //   ? attr 4 1 0x14 3             expected attribute of 3 cells
