@@ -48,7 +48,7 @@ TEST_P(XmodemLrzsz, FileArrivesWhole) {
     EXPECT_EQ(xmodem_receive(c.block, handle), 1);
     pc::dos_close(handle);
     EXPECT_EQ(wait_peer_exit(), 0);
-    expect_padded_copy(read("got.bin"), data);
+    expect_padded_copy(read_file("got.bin"), data);
   } else {
     start_peer("rx -c got.bin 2>/dev/null");
     const int handle = pc::dos_open(path("source.bin").c_str(), pc::kDosRead);
@@ -56,7 +56,7 @@ TEST_P(XmodemLrzsz, FileArrivesWhole) {
     EXPECT_EQ(xmodem_send(c.block, handle), 1);
     pc::dos_close(handle);
     EXPECT_EQ(wait_peer_exit(), 0);
-    expect_padded_copy(read("got.bin"), data);
+    expect_padded_copy(read_file("got.bin"), data);
   }
 }
 
