@@ -284,8 +284,10 @@ void g2(uint8_t byte) {
     videotex_output(letter);
     return;
   }
-  // The accent cannot go on this letter: the letter is read again alone.
-  port_unget(line_settings.port, byte);
+  // The accent cannot go on this letter: the letter counts as received
+  // alone. It is handled here rather than put back in the receive queue,
+  // where it would reach the log and the auxiliary terminal a second time.
+  videotex_receive(byte);
 }
 
 void repeat(uint8_t byte) {
