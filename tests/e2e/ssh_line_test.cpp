@@ -1,6 +1,6 @@
 // The built program on an ssh: line to a real sshd on loopback: the BBS
-// banner on the screen, and a changed host key refused before the screen
-// is taken over (the program then stops).
+// banner on the screen, the same through the built-in modem, and a changed host key refused before
+// the screen is taken over (the program then stops).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,6 +28,21 @@ TEST(SshLineInTmux, BannerShowsAndTheBbsAnswers) {
   ASSERT_TRUE(session.wait_for("TERM=ansi TAILLE=25 80")) << session.capture();
   session.type("Bob\r");
   EXPECT_TRUE(session.wait_for("Au revoir Bob")) << session.capture();
+}
+
+TEST(SshLineInTmux, TheBuiltInModemDialsIt) {
+  SshServer server;
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  server.trust_real_key();
+  TmuxSession session(zoka_test::zoka_binary(),
+                      {"HOME=" + server.home(), "SSH_AUTH_SOCK=", "ZOKA_COM3=modem"});
+  ASSERT_TRUE(session.wait_for("ALT-Z")) << session.capture();
+  session.type("ATD ssh:127.0.0.1:" + std::to_string(server.port()) + "\r");
+  EXPECT_TRUE(session.wait_for("CONNECT")) << session.capture();
+  EXPECT_TRUE(session.wait_for("Bienvenue sur le BBS de test")) << session.capture();
+  session.type("Carole\r");
+  EXPECT_TRUE(session.wait_for("Au revoir Carole")) << session.capture();
+  EXPECT_TRUE(session.wait_for("NO CARRIER")) << session.capture();
 }
 
 TEST(SshLineInTmux, ChangedHostKeyIsRefusedWithTheFingerprint) {

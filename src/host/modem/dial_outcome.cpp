@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/line/call_target.h"
 #include "host/modem/dial_target.h"
 #include "host/modem/phonebook.h"
 
@@ -63,6 +64,10 @@ DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsi
     outcome.reason = "nothing to dial";
     return outcome;
   }
+  if (names_call_line(cleaned)) {
+    outcome.line = std::string(cleaned);
+    return outcome;
+  }
   const auto entry = phonebook_lookup(phonebook, cleaned);
   if (!entry) {
     outcome.address = dial_target(dial, phonebook);
@@ -75,6 +80,10 @@ DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsi
   const auto items = split_items(*entry);
   const std::string_view item = items[attempt < items.size() ? attempt : items.size() - 1];
   if ((outcome.result = named_result(item))) return outcome;
+  if (names_call_line(item)) {
+    outcome.line = std::string(item);
+    return outcome;
+  }
   outcome.address = parse_net_address(item);
   if (!outcome.address) {
     outcome.result = HayesResult::kNoCarrier;

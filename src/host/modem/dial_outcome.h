@@ -4,6 +4,7 @@
 // gives:
 //   555 busy,busy,127.0.0.1:2323   first two dials BUSY, then the host
 //   556 no-dialtone                every dial NO DIALTONE
+//   557 busy,ws://127.0.0.1:8182/  a WebSocket (ssh: likewise) after BUSY
 // Words: busy, no-answer, no-carrier, no-dialtone, voice, error. The n-th
 // dial of a number takes the n-th item; the last item repeats.
 #pragma once
@@ -19,6 +20,7 @@ namespace host {
 struct DialOutcome {
   std::optional<HayesResult> result;  // answered at once with this word
   std::optional<NetAddress> address;  // else the host to connect to
+  std::string line;                   // or an ssh: or ws:// line to call
   std::string reason;                 // why nothing can be reached
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/line/call_target.h"
 #include "host/modem/dial_outcome.h"
 #include "host/modem/dial_target.h"
 #include "host/modem/phonebook.h"
@@ -36,14 +37,17 @@ void HayesModem::cancel_timer(EventLoop::Id& timer) {
 
 size_t HayesModem::read(uint8_t* buffer, size_t max) {
   size_t n = to_dte_.pop(buffer, max);
-  if (state_ == State::kOnline && n < max) n += stream_.read(buffer + n, max - n);
+  if (state_ == State::kOnline && n < max) {
+    n += call_line_ ? call_line_->read(buffer + n, max - n) : stream_.read(buffer + n, max - n);
+  }
   // The peer left: what it sent before comes first, then NO CARRIER.
   if (draining_ && stream_.available() == 0) end_connection(true);
+  watch_line_carrier();
   return n;
 }
 
 size_t HayesModem::write_room() {
-  if (state_ == State::kOnline) return stream_.write_room();
+  if (state_ == State::kOnline) return call_line_ ? call_line_->write_room() : stream_.write_room();
   return to_dte_.room() >= kLineOutputReserve ? 1 : 0;
 }
 
@@ -52,11 +56,14 @@ size_t HayesModem::write(const uint8_t* bytes, size_t count) {
   while (taken < count) {
     const uint64_t now = loop_.now_us();
     if (state_ == State::kOnline) {
-      if (stream_.write(bytes + taken, 1) == 0) break;
+      const size_t sent =
+          call_line_ ? call_line_->write(bytes + taken, 1) : stream_.write(bytes + taken, 1);
+      if (sent == 0) break;
       online_byte(bytes[taken++], now);
     } else if (state_ == State::kDialing) {
       // Any key while dialing gives up the call, as on a real modem.
       connector_.cancel();
+      call_line_.reset();
       cancel_timer(dial_timer_);
       state_ = State::kCommand;
       respond(HayesResult::kNoCarrier);
@@ -71,13 +78,14 @@ size_t HayesModem::write(const uint8_t* bytes, size_t count) {
 }
 
 pc::ModemInputs HayesModem::modem_inputs() {
+  watch_line_carrier();
   const bool connected = state_ == State::kOnline || state_ == State::kOnlineCommand;
   return {.dcd = connected || profile_.dcd_mode == 0, .cts = true, .dsr = true, .ri = false};
 }
 
 void HayesModem::set_modem_outputs(bool dtr, bool rts) {
   rts_ = rts;
-  if (state_ == State::kOnline) stream_.set_reading(rts);  // RTS off: hold the remote back
+  if (state_ == State::kOnline) set_line_reading(rts);  // RTS off: hold the remote back
   const bool dropped = outputs_known_ && dtr_ && !dtr;
   dtr_ = dtr;
   outputs_known_ = true;
@@ -186,7 +194,7 @@ bool HayesModem::run_command(const HayesCommand& command, bool* stop, bool* answ
         return true;
       }
       state_ = State::kOnline;
-      stream_.set_reading(rts_);
+      set_line_reading(rts_);
       plus_count_ = 0;
       respond(HayesResult::kConnect);
       return true;
@@ -257,15 +265,23 @@ void HayesModem::dial(const std::string& text) {
   const unsigned attempt = digits.empty() ? 0 : dial_counts_[digits]++;
   const DialOutcome outcome = dial_outcome(text, read_phonebook(phonebook_path()), attempt);
   if (outcome.result) return dial_failed(*outcome.result, outcome.reason);
-  const std::string target = outcome.address->host + ":" + std::to_string(outcome.address->port);
+  const std::string target =
+      outcome.line.empty() ? outcome.address->host + ":" + std::to_string(outcome.address->port)
+                           : outcome.line;
   state_ = State::kDialing;
-  connector_.start(*outcome.address,
-                   [this, target](ConnectResult result) { dial_done(target, std::move(result)); });
+  if (outcome.line.empty()) {
+    connector_.start(*outcome.address, [this, target](ConnectResult result) {
+      dial_done(target, std::move(result));
+    });
+  } else {
+    dial_line(target);
+  }
   const unsigned wait_s = profile_.s[kRegCarrierWait_s];
-  if (wait_s > 0) {
+  if (wait_s > 0 && state_ == State::kDialing) {
     dial_timer_ = loop_.add_timer_in(uint64_t{wait_s} * 1'000'000, [this, target, wait_s] {
       dial_timer_ = 0;
       connector_.cancel();
+      call_line_.reset();
       state_ = State::kCommand;
       dial_failed(HayesResult::kNoAnswer,
                   target + ": no answer in " + std::to_string(wait_s) + " s");
@@ -295,6 +311,51 @@ void HayesModem::dial_done(const std::string& target, ConnectResult result) {
   plus_count_ = 0;
   draining_ = false;
   respond(HayesResult::kConnect);
+}
+
+// An ssh: or ws:// line: its failures answer as a telnet dial's do, with
+// the line's own reason (host key, certificate, authentication...).
+void HayesModem::dial_line(const std::string& target) {
+  std::string error;
+  // No password can be asked: the screen belongs to the program now.
+  call_line_ = make_call_line(loop_, target, false, &error);
+  if (!call_line_) {
+    state_ = State::kCommand;
+    return dial_failed(HayesResult::kNoCarrier, target + ": " + error);
+  }
+  call_line_->place_call(
+      [this, target](const CallOutcome& outcome) { line_call_done(target, outcome); });
+}
+
+void HayesModem::line_call_done(const std::string& target, const CallOutcome& outcome) {
+  cancel_timer(dial_timer_);
+  if (!outcome.ok()) {
+    call_line_.reset();
+    state_ = State::kCommand;
+    dial_failed(
+        outcome.failure == CallFailure::kRefused ? HayesResult::kBusy : HayesResult::kNoCarrier,
+        target + ": " + outcome.reason);
+    return;
+  }
+  call_line_->set_modem_outputs(true, rts_);
+  state_ = State::kOnline;
+  plus_count_ = 0;
+  draining_ = false;
+  respond(HayesResult::kConnect);
+}
+
+// A line call ends when its carrier does, after its last bytes were read.
+void HayesModem::watch_line_carrier() {
+  const bool connected = state_ == State::kOnline || state_ == State::kOnlineCommand;
+  if (call_line_ && connected && !call_line_->modem_inputs().dcd) end_connection(true);
+}
+
+void HayesModem::set_line_reading(bool on) {
+  if (call_line_) {
+    call_line_->set_modem_outputs(true, on);
+  } else {
+    stream_.set_reading(on);
+  }
 }
 
 // ---- online
@@ -332,7 +393,7 @@ void HayesModem::escape_to_command_mode() {
   plus_count_ = 0;
   cancel_timer(escape_timer_);
   state_ = State::kOnlineCommand;
-  stream_.set_reading(false);  // the remote waits in the kernel until ATO
+  set_line_reading(false);  // the remote waits in the kernel until ATO
   reader_.reset();
   respond(HayesResult::kOk);
 }
@@ -351,6 +412,7 @@ void HayesModem::end_connection(bool report) {
   plus_count_ = 0;
   cancel_timer(escape_timer_);
   stream_.close();
+  call_line_.reset();
   state_ = State::kCommand;
   if (report && was_connected) respond(HayesResult::kNoCarrier);
 }

@@ -4,10 +4,12 @@
 // with telnet negotiated; carrier while connected.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "host/event_loop.h"
 #include "host/line/byte_ring.h"
+#include "host/line/call_line.h"
 #include "host/line/fd_stream.h"
 #include "host/modem/hayes_line_reader.h"
 #include "host/modem/hayes_parser.h"
@@ -51,6 +53,10 @@ class HayesModem final : public pc::LineBackend {
   void dial(const std::string& text);
   void dial_done(const std::string& target, ConnectResult result);
   void dial_failed(HayesResult result, std::string reason);
+  void dial_line(const std::string& target);
+  void line_call_done(const std::string& target, const CallOutcome& outcome);
+  void watch_line_carrier();
+  void set_line_reading(bool on);
   void online_byte(uint8_t byte, uint64_t now_us);
   void escape_to_command_mode();
   void dtr_dropped();
@@ -67,6 +73,8 @@ class HayesModem final : public pc::LineBackend {
   FdStream stream_;
   TelnetCodec codec_;
   TcpConnector connector_;
+  // An ssh: or ws:// call, dialed or online, in place of stream_.
+  std::unique_ptr<CallLine> call_line_;
   HayesLineReader reader_;
   HayesProfile profile_ = HayesProfile::factory();
   HayesProfile stored_ = HayesProfile::factory();

@@ -1,0 +1,33 @@
+#include "host/line/call_target.h"
+
+#include "host/line/ssh_line.h"
+#include "host/line/ws_line.h"
+
+namespace host {
+
+namespace {
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+bool names_call_line(std::string_view text) {
+  return starts_with(text, "ssh:") || starts_with(text, "ws://") || starts_with(text, "wss://");
+}
+
+std::unique_ptr<CallLine> make_call_line(EventLoop& loop, std::string_view text, bool may_ask,
+                                         std::string* error) {
+  if (starts_with(text, "ssh:")) {
+    auto target = parse_ssh_target(text.substr(4));
+    if (target) return std::make_unique<SshLine>(loop, *target, may_ask);
+    *error = "adresse SSH mal formée (ssh:UTILISATEUR@HÔTE:PORT)";
+    return nullptr;
+  }
+  if (auto url = parse_ws_url(text)) return std::make_unique<WsLine>(loop, *url);
+  *error = "adresse WebSocket mal formée (ws://HÔTE:PORT/CHEMIN)";
+  return nullptr;
+}
+
+}  // namespace host
