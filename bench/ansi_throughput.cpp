@@ -1,6 +1,11 @@
 // The ANSI-BBS emulator on real BBS art: bytes through the parser, the
 // screen writes and the back-log (no front-end, no line), in MB/s, next to
-// libvterm fed the same bytes on an 80x25 screen in the same run.
+// libvterm fed the same bytes on an 80x25 screen in the same run. The two
+// take turns, round after round, and the median of the rounds is reported
+// with the slowest and fastest. Each file starts on a reset emulator (and
+// a reset libvterm screen), so one file's modes do not shape the next; the
+// resets are not timed. The library under test is the one the program
+// links, with the same link-time optimisation.
 // Art: the folder given as the first argument, else $ZOKA_TESTDATA/ansi,
 // else ../shared/testdata/ansi; without any, generated colour-block art.
 #include <algorithm>
@@ -34,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr size_t kCorpusBytes = 4u << 20;
+constexpr int kRounds = 7;
 
 fs::path art_folder(int argc, char** argv) {
   if (argc > 1) return argv[1];
@@ -41,8 +47,8 @@ fs::path art_folder(int argc, char** argv) {
   return "../shared/testdata/ansi";
 }
 
-std::string read_art(const fs::path& folder, int& files) {
-  std::string art;
+std::vector<std::string> read_art(const fs::path& folder) {
+  std::vector<std::string> art;
   std::error_code error;
   std::vector<fs::path> paths;
   for (const auto& entry : fs::directory_iterator(folder, error))
@@ -52,9 +58,8 @@ std::string read_art(const fs::path& folder, int& files) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    art += bytes.str();
+    if (!bytes.str().empty()) art.push_back(bytes.str());
   }
-  files = static_cast<int>(paths.size());
   return art;
 }
 
@@ -73,9 +78,16 @@ std::string generated_art() {
   return art;
 }
 
-std::string corpus_of(const std::string& art) {
-  std::string corpus;
-  while (corpus.size() < kCorpusBytes) corpus += art;
+// The files, over and over, until the corpus is large enough to time.
+std::vector<std::string> corpus_of(const std::vector<std::string>& art, size_t& bytes) {
+  std::vector<std::string> corpus;
+  bytes = 0;
+  while (bytes < kCorpusBytes) {
+    for (const std::string& file : art) {
+      corpus.push_back(file);
+      bytes += file.size();
+    }
+  }
   return corpus;
 }
 
@@ -93,34 +105,48 @@ void reset_terminal() {
   ansi_end_of_file_reset();
 }
 
-double zoka_mb_per_s(const std::string& corpus) {
-  double best = 0;
-  for (int round = 0; round < 3; ++round) {
+// One round: seconds spent in the emulator, resets left out.
+double zoka_round(const std::vector<std::string>& corpus) {
+  double seconds = 0;
+  for (const std::string& file : corpus) {
     reset_terminal();
     const auto start = std::chrono::steady_clock::now();
-    for (unsigned char byte : corpus) ansi_receive(byte);
-    best = std::max(best, corpus.size() / seconds_since(start) / 1e6);
+    for (unsigned char byte : file) ansi_receive(byte);
+    seconds += seconds_since(start);
   }
-  return best;
+  return seconds;
 }
 
 #ifdef ZOKA_HAVE_VTERM
-double vterm_mb_per_s(const std::string& corpus) {
-  double best = 0;
-  for (int round = 0; round < 3; ++round) {
-    VTerm* vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, 0);
-    VTermScreen* screen = vterm_obtain_screen(vt);
+double vterm_round(const std::vector<std::string>& corpus) {
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 0);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  double seconds = 0;
+  for (const std::string& file : corpus) {
     vterm_screen_reset(screen, 1);
     const auto start = std::chrono::steady_clock::now();
-    for (size_t at = 0; at < corpus.size(); at += 4096)
-      vterm_input_write(vt, corpus.data() + at, std::min<size_t>(4096, corpus.size() - at));
-    best = std::max(best, corpus.size() / seconds_since(start) / 1e6);
-    vterm_free(vt);
+    for (size_t at = 0; at < file.size(); at += 4096)
+      vterm_input_write(vt, file.data() + at, std::min<size_t>(4096, file.size() - at));
+    seconds += seconds_since(start);
   }
-  return best;
+  vterm_free(vt);
+  return seconds;
 }
 #endif
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread spread_of(std::vector<double> rates) {
+  std::sort(rates.begin(), rates.end());
+  return {rates[rates.size() / 2], rates.front(), rates.back()};
+}
+
+void print_rates(const char* name, const Spread& s) {
+  std::printf("%-40s %8.1f MB/s (min %.1f, max %.1f)\n", name, s.median, s.low, s.high);
+}
 
 }  // namespace
 
@@ -134,21 +160,30 @@ int main(int argc, char** argv) {
   line_settings = LineSettings{1, 9600, 0, 8, 1, 1, 0};
   if (!backlog_init()) return 1;
 
-  int files = 0;
-  std::string art = read_art(art_folder(argc, argv), files);
+  std::vector<std::string> art = read_art(art_folder(argc, argv));
   const bool real = !art.empty();
-  if (!real) art = generated_art();
-  const std::string corpus = corpus_of(art);
-  std::printf("ANSI art: %s, %.1f MB fed\n",
-              real ? (std::to_string(files) + " real files").c_str() : "generated",
-              corpus.size() / 1e6);
+  const size_t files = art.size();
+  if (!real) art = {generated_art()};
+  size_t bytes = 0;
+  const std::vector<std::string> corpus = corpus_of(art, bytes);
+  std::printf("ANSI art: %s, %.1f MB fed per round, %d rounds each, taking turns\n",
+              real ? (std::to_string(files) + " real files").c_str() : "generated", bytes / 1e6,
+              kRounds);
 
-  const double zoka = zoka_mb_per_s(corpus);
-  std::printf("zoka ANSI step (parser, screen, back-log)  %8.1f MB/s\n", zoka);
+  std::vector<double> zoka, vterm, ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    zoka.push_back(bytes / zoka_round(corpus) / 1e6);
 #ifdef ZOKA_HAVE_VTERM
-  const double vterm = vterm_mb_per_s(corpus);
-  std::printf("libvterm 80x25 (parser, screen)            %8.1f MB/s\n", vterm);
-  std::printf("ratio zoka / libvterm                      %8.2f\n", zoka / vterm);
+    vterm.push_back(bytes / vterm_round(corpus) / 1e6);
+    ratio.push_back(zoka.back() / vterm.back());
+#endif
+  }
+  print_rates("zoka ANSI step (parser, screen, back-log)", spread_of(zoka));
+#ifdef ZOKA_HAVE_VTERM
+  print_rates("libvterm 80x25 (parser, screen)", spread_of(vterm));
+  const Spread r = spread_of(ratio);
+  std::printf("%-40s %8.2f (min %.2f, max %.2f)\n", "ratio zoka / libvterm, per round", r.median,
+              r.low, r.high);
 #else
   std::printf("libvterm not found at build time: no comparison\n");
 #endif

@@ -17,6 +17,8 @@
 #include "host/audio/speaker_output.h"
 #include "host/audio/square_wave.h"
 #include "host/audio/wav_recorder.h"
+#include "sound/music.h"
+#include "support/sim_host.h"
 
 namespace {
 
@@ -200,6 +202,34 @@ TEST_F(SpeakerOutputTest, NoSoundDeviceIsSilentAndSaysNothing) {
   fs::remove(err_path);
 }
 
+// Nothing of the sound library is in the process until something sounds;
+// the first tone loads it and opens the device, and is heard.
+TEST_F(SpeakerOutputTest, TheFirstSoundLoadsTheLibrary) {
+  const fs::path raw = temp_path("first.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  // Meaningful in a process of its own, as the test runner starts it.
+  if (host::audio::SdlSpeaker::library_loaded()) GTEST_SKIP() << "an earlier test loaded SDL";
+  zoka_test::SimHost host;
+  std::string message;
+  auto outputs = host::audio::SpeakerOutputs::open_from_environment(&message);
+  outputs->finish_opening();
+  EXPECT_FALSE(host::audio::SdlSpeaker::library_loaded());
+  speaker_on(1000);
+  outputs->finish_opening();
+  EXPECT_TRUE(host::audio::SdlSpeaker::library_loaded());
+  if (!outputs->has_sound_device()) GTEST_SKIP() << "this SDL has no disk audio driver";
+  host.advance_us(100000);
+  speaker_off();
+  outputs.reset();  // plays out what waits
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  EXPECT_NEAR(zero_crossings(samples, 0, samples.size()), 200 + 4, 4);
+  fs::remove(raw);
+}
+
 TEST_F(SpeakerOutputTest, SoundDevicePlaysTheToneForItsDuration) {
   const fs::path raw = temp_path("device.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -253,9 +283,10 @@ TEST_F(SpeakerOutputTest, SoundDeviceRestsInSilenceAndWakesForTheNextNote) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  // Both tones: 160 and 240 sign changes in their 100 ms, and about 3 and 5
-  // more in their 2 ms ramps down.
-  EXPECT_NEAR(zero_crossings(samples, 0, samples.size()), 160 + 3 + 240 + 5, 4);
+  // The device was closed in between, and the disk driver starts its file
+  // again when it reopens: the second tone, 240 sign changes in its 100 ms
+  // and about 5 more in its 2 ms ramp down.
+  EXPECT_NEAR(zero_crossings(samples, 0, samples.size()), 240 + 5, 4);
   fs::remove(raw);
 }
 

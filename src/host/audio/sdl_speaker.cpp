@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#ifdef ZOKA_HAVE_SDL2
-#include <SDL.h>
-#endif
+#include "host/audio/sdl_library.h"
 
 namespace host::audio {
 namespace {
@@ -37,23 +35,16 @@ class StderrSilenced {
 // After this much silence the next tone starts a new timeline, so a pause
 // between tunes costs no extra latency.
 constexpr int kReanchorAfterMs = 500;
-constexpr auto kPauseAfterSilence = std::chrono::seconds(1);
 
 }  // namespace
-
-SdlSpeaker::SdlSpeaker(uint32_t device, int sample_rate, int buffer_samples)
-    : device_(device),
-      sample_rate_(sample_rate),
-      latency_samples_(buffer_samples * 2),
-      wave_(sample_rate) {
-  scheduled_.reserve(kMaxIncoming);
-}
 
 int SdlSpeaker::latency_ms() const {
   return latency_samples_ * 1000 / sample_rate_;
 }
 
 #ifdef ZOKA_HAVE_SDL2
+
+bool sdl_library_was_loaded();
 
 namespace {
 void audio_callback(void* userdata, Uint8* stream, int len) {
@@ -62,107 +53,132 @@ void audio_callback(void* userdata, Uint8* stream, int len) {
 }
 }  // namespace
 
+bool SdlSpeaker::library_loaded() {
+  return sdl_library_was_loaded();
+}
+
 std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
+  const SdlLibrary* sdl = sdl_library();
+  if (sdl == nullptr) return nullptr;
+  {
+    StderrSilenced quiet;
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  }
+  std::unique_ptr<SdlSpeaker> speaker(new SdlSpeaker());
+  if (!speaker->open_device()) {
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  speaker->keeper_ = std::thread([raw = speaker.get()] {
+    raw->keep_device();
+    release_thread_state();
+  });
+  return speaker;
+}
+
+bool SdlSpeaker::open_device() {
+  const SdlLibrary* sdl = sdl_library();
   StderrSilenced quiet;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 512;
   want.callback = audio_callback;
+  want.userdata = this;
   SDL_AudioSpec have{};
-  // The object must exist before the callback can run; it is filled in
-  // once the device says what it took.
-  std::unique_ptr<SdlSpeaker> speaker(new SdlSpeaker(0, want.freq, want.samples));
-  want.userdata = speaker.get();
+  // The callback only starts with the unpause below, once the fields it
+  // reads are set from what the device took.
   const SDL_AudioDeviceID device =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
-  speaker->device_ = device;
-  speaker->sample_rate_ = have.freq;
-  speaker->latency_samples_ = have.samples * 2;
-  speaker->wave_ = SquareWave(have.freq);
-  SDL_PauseAudioDevice(device, 0);
-  speaker->idle_thread_ = std::thread([raw = speaker.get()] { raw->pause_when_idle(); });
-  return speaker;
+      sdl->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) return false;
+  if (have.freq != sample_rate_) wave_ = SquareWave(have.freq);
+  sample_rate_ = have.freq;
+  latency_samples_ = have.samples * 2;
+  anchored_ = false;
+  device_ = device;
+  sdl->PauseAudioDevice(device, 0);
+  return true;
+}
+
+// Called without mutex_ held: closing waits for the callback, which takes it.
+void SdlSpeaker::close_device() {
+  if (device_ == 0) return;
+  sdl_library()->CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 void SdlSpeaker::release_thread_state() {
-  SDL_TLSCleanup();
+  if (const SdlLibrary* sdl = sdl_library()) sdl->TLSCleanup();
 }
 
 SdlSpeaker::~SdlSpeaker() {
-  if (device_ == 0) return;
   // The last notes (the exit tune) are still to be heard.
-  drain(latency_ms() + 200);
+  drain(latency_ms() + 500);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  drained_changed_.notify_all();
-  if (idle_thread_.joinable()) idle_thread_.join();
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  changed_.notify_all();
+  if (keeper_.joinable()) keeper_.join();
+  close_device();
+  if (const SdlLibrary* sdl = sdl_library()) sdl->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSpeaker::set_paused(bool paused) {
-  // Called with pause_mutex_ held.
-  if (paused == paused_) return;
-  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
-  paused_ = paused;
-}
-
-// Waits (blocked, never polling) for a second without any change after
-// everything was played, then pauses the device.
-void SdlSpeaker::pause_when_idle() {
+// The keeper thread: blocked (never polling) until the device has played
+// everything and stayed silent for a while, then closes it; opens it again
+// when a change comes in while it is closed.
+void SdlSpeaker::keep_device() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
-    drained_changed_.wait(lock, [this] { return stopping_ || drained_; });
+    if (closed_) {
+      changed_.wait(lock, [this] { return stopping_ || !incoming_.empty(); });
+      if (stopping_) break;
+      lock.unlock();
+      const bool opened = open_device();
+      lock.lock();
+      closed_ = !opened;
+      if (!opened) {
+        // The device went away: what was asked is dropped, silently.
+        incoming_.clear();
+        drained_ = true;
+        changed_.notify_all();
+      }
+      continue;
+    }
+    changed_.wait(lock, [this] { return stopping_ || drained_; });
     if (stopping_) break;
     const uint64_t seen = changes_;
-    if (drained_changed_.wait_for(lock, kPauseAfterSilence,
-                                  [&] { return stopping_ || changes_ != seen; }))
+    if (changed_.wait_for(lock, std::chrono::milliseconds(kCloseAfterSilenceMs),
+                          [&] { return stopping_ || changes_ != seen; }))
       continue;
     lock.unlock();
-    bool paused_now = false;
-    {
-      std::lock_guard<std::mutex> pause_lock(pause_mutex_);
-      bool still_idle;
-      {
-        std::lock_guard<std::mutex> check(mutex_);
-        still_idle = drained_ && changes_ == seen;
-      }
-      if (still_idle) {
-        set_paused(true);
-        paused_now = true;
-      }
-    }
+    close_device();
     lock.lock();
-    // Asleep until something is played again.
-    if (paused_now) drained_changed_.wait(lock, [&] { return stopping_ || changes_ != seen; });
+    closed_ = true;
   }
 }
 
 #else
 
 void SdlSpeaker::release_thread_state() {}
-
+bool SdlSpeaker::library_loaded() {
+  return false;
+}
 std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
   return nullptr;
 }
 SdlSpeaker::~SdlSpeaker() = default;
-void SdlSpeaker::set_paused(bool) {}
-void SdlSpeaker::pause_when_idle() {}
+bool SdlSpeaker::open_device() {
+  return false;
+}
+void SdlSpeaker::close_device() {}
+void SdlSpeaker::keep_device() {}
 
 #endif
 
 void SdlSpeaker::speaker_changed(const pc::SpeakerEvent& event) {
-  std::lock_guard<std::mutex> pause_lock(pause_mutex_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (incoming_.size() >= kMaxIncoming) return;
@@ -170,19 +186,17 @@ void SdlSpeaker::speaker_changed(const pc::SpeakerEvent& event) {
     drained_ = false;
     ++changes_;
   }
-  drained_changed_.notify_all();
-  set_paused(false);
+  changed_.notify_all();
 }
 
 bool SdlSpeaker::paused() {
-  std::lock_guard<std::mutex> pause_lock(pause_mutex_);
-  return paused_;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return closed_ && incoming_.empty();
 }
 
 void SdlSpeaker::drain(int timeout_ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  drained_changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                            [this] { return drained_; });
+  changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return drained_; });
 }
 
 void SdlSpeaker::schedule_incoming() {
@@ -238,7 +252,7 @@ void SdlSpeaker::render(int16_t* samples, size_t count) {
   const bool drained = quiet && incoming_.empty();
   if (drained != drained_) {
     drained_ = drained;
-    if (drained) drained_changed_.notify_all();
+    if (drained) changed_.notify_all();
   }
 }
 

@@ -1,10 +1,11 @@
 // The speaker on the host's sound device through SDL2 audio. Each change
 // of the speaker is placed on the device's sample clock at its own time
 // plus a fixed latency, so the tunes keep their rhythm to the sample
-// whatever the moment the device asks for its next buffer. After a second
-// of silence the device is paused (the sound server and the card may then
-// rest) and the next change starts it again. Without a device, or without
-// SDL in the build, it stays silent and says nothing.
+// whatever the moment the device asks for its next buffer. After a few
+// seconds of silence the device is closed (its thread ends: nothing wakes
+// while nothing sounds) and the next change opens it again, from a thread
+// of its own so that the program never waits for it. Without a device, or
+// without SDL, it stays silent and says nothing.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -21,11 +22,13 @@ namespace host::audio {
 
 class SdlSpeaker : public pc::SpeakerListener {
  public:
-  // Opens the default device; nullptr when there is none (or no SDL).
+  // Loads SDL and opens the default device; nullptr when there is none.
   static std::unique_ptr<SdlSpeaker> open();
   // Frees what the sound library keeps per thread; called at the end of a
   // thread that opened a device.
   static void release_thread_state();
+  // SDL has been loaded into this process.
+  static bool library_loaded();
   ~SdlSpeaker() override;
 
   void speaker_changed(const pc::SpeakerEvent& event) override;
@@ -33,13 +36,15 @@ class SdlSpeaker : public pc::SpeakerListener {
   // Blocks until everything told so far has been played, or `timeout_ms`.
   void drain(int timeout_ms);
 
-  // The device rests after a second of silence.
+  // The device is closed after silence, and nothing waits to be played.
   bool paused();
   int sample_rate() const { return sample_rate_; }
   int latency_ms() const;
 
   // The device side: fills `count` samples (the SDL callback calls it).
   void render(int16_t* samples, size_t count);
+
+  static constexpr int kCloseAfterSilenceMs = 2000;
 
  private:
   struct Change {
@@ -51,28 +56,25 @@ class SdlSpeaker : public pc::SpeakerListener {
     uint32_t frequency_hz;
   };
 
-  SdlSpeaker(uint32_t device, int sample_rate, int buffer_samples);
+  SdlSpeaker() = default;
+  bool open_device();
+  void close_device();
+  void keep_device();
   void schedule_incoming();
-  void pause_when_idle();
-  void set_paused(bool paused);
 
-  uint32_t device_ = 0;
-  int sample_rate_;
-  int latency_samples_;
-  SquareWave wave_;
+  uint32_t device_ = 0;  // 0 while closed; changed by the keeper thread only
+  int sample_rate_ = 48000;
+  int latency_samples_ = 1024;
+  SquareWave wave_{48000};
 
-  std::mutex mutex_;  // guards incoming_, drained_, changes_, stopping_
-  std::condition_variable drained_changed_;
+  std::mutex mutex_;  // guards incoming_, drained_, changes_, stopping_, closed_
+  std::condition_variable changed_;
   std::deque<Change> incoming_;
   bool drained_ = true;
+  bool closed_ = false;
   uint64_t changes_ = 0;
   bool stopping_ = false;
-
-  // Pausing and resuming the device; never taken by the device thread, so
-  // that SDL can wait for its callback while it is held.
-  std::mutex pause_mutex_;
-  bool paused_ = false;
-  std::thread idle_thread_;
+  std::thread keeper_;
 
   // Device thread only.
   std::vector<Scheduled> scheduled_;

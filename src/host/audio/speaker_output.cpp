@@ -21,13 +21,8 @@ bool audio_switched_off() {
 std::unique_ptr<SpeakerOutputs> SpeakerOutputs::open_from_environment(std::string* message) {
   std::unique_ptr<SpeakerOutputs> outputs(new SpeakerOutputs());
   if (!audio_switched_off()) {
-    SpeakerOutputs* self = outputs.get();
-    pc::add_speaker_listener(self);
-    self->opener_ = std::thread([self] {
-      self->device_ = SdlSpeaker::open();
-      self->ready_.store(self->device_.get(), std::memory_order_release);
-      SdlSpeaker::release_thread_state();
-    });
+    outputs->device_wanted_ = true;
+    pc::add_speaker_listener(outputs.get());
   }
   const char* wav_path = std::getenv("ZOKA_WAV");
   if (wav_path != nullptr && *wav_path != '\0') {
@@ -43,17 +38,40 @@ std::unique_ptr<SpeakerOutputs> SpeakerOutputs::open_from_environment(std::strin
   return outputs;
 }
 
+void SpeakerOutputs::start_opening() {
+  if (!device_wanted_ || opening_started_) return;
+  opening_started_ = true;
+  opener_ = std::thread([this] {
+    std::unique_ptr<SdlSpeaker> device = SdlSpeaker::open();
+    SdlSpeaker::release_thread_state();
+    std::lock_guard<std::mutex> lock(mutex_);
+    device_ = std::move(device);
+    ready_ = device_.get();
+    opened_ = true;
+    if (ready_)
+      for (const pc::SpeakerEvent& event : waiting_) ready_->speaker_changed(event);
+    waiting_.clear();
+  });
+}
+
 void SpeakerOutputs::finish_opening() {
   if (opener_.joinable()) opener_.join();
 }
 
 bool SpeakerOutputs::has_sound_device() {
+  start_opening();
   finish_opening();
   return device_ != nullptr;
 }
 
 void SpeakerOutputs::speaker_changed(const pc::SpeakerEvent& event) {
-  if (SdlSpeaker* device = ready_.load(std::memory_order_acquire)) device->speaker_changed(event);
+  start_opening();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ready_) {
+    ready_->speaker_changed(event);
+  } else if (!opened_ && waiting_.size() < kMaxWaiting) {
+    waiting_.push_back(event);
+  }
 }
 
 SpeakerOutputs::~SpeakerOutputs() {

@@ -3,15 +3,18 @@
 // the program's main before start-up; destroying it lets the last notes
 // play out and closes the recording.
 //
-// Opening a sound device can take a fifth of a second (sound servers,
-// missing cards), so it is opened on a thread of its own and the program
-// draws its first screen meanwhile; tones played before it is ready are
-// only recorded, not heard.
+// The sound library is loaded and the device opened when the first sound
+// is played, not before: most sessions never sound, and loading the
+// library costs more memory and start-up time than the rest of the
+// program. Opening can take a fifth of a second (sound servers, missing
+// cards), so it runs on a thread of its own; the changes made meanwhile
+// wait for the device and then play in their rhythm.
 #pragma once
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pc/speaker.h"
 
@@ -28,10 +31,11 @@ class SpeakerOutputs : private pc::SpeakerListener {
   static std::unique_ptr<SpeakerOutputs> open_from_environment(std::string* message);
   ~SpeakerOutputs() override;
 
-  // Waits until the device is open (or known absent). The opening keeps
+  // Waits until an opening under way has ended. The opening keeps
   // standard error quiet while it runs: call this before writing there.
   void finish_opening();
 
+  // Opens the device now if it was not yet (tests), and says if there is one.
   bool has_sound_device();
   bool recording() const { return recorder_ != nullptr; }
 
@@ -39,10 +43,19 @@ class SpeakerOutputs : private pc::SpeakerListener {
   SpeakerOutputs() = default;
   void speaker_changed(const pc::SpeakerEvent& event) override;
 
+  void start_opening();
+
+  bool device_wanted_ = false;
+  bool opening_started_ = false;  // once: the device then reopens by itself
   std::thread opener_;
-  std::unique_ptr<SdlSpeaker> device_;       // owned once opened
-  std::atomic<SdlSpeaker*> ready_{nullptr};  // set by the opener
+  std::unique_ptr<SdlSpeaker> device_;     // owned once opened
+  std::mutex mutex_;                       // guards ready_, opened_ and waiting_
+  SdlSpeaker* ready_ = nullptr;            // set by the opener
+  bool opened_ = false;                    // the opener has finished
+  std::vector<pc::SpeakerEvent> waiting_;  // changes made while it opens
   std::unique_ptr<WavRecorder> recorder_;
+
+  static constexpr size_t kMaxWaiting = 4096;
 };
 
 }  // namespace host::audio
