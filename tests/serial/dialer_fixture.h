@@ -2,8 +2,11 @@
 // is a scripted remote that plays the modem, the clock is simulated.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +55,31 @@ class DialerTest : public CommandKeys {
   // The dialer's countdowns move each second: keys get less time here.
   void key(std::string_view host_bytes, uint64_t run_ms = 300) {
     CommandKeys::key(host_bytes, run_ms);
+  }
+  // A phonebook file with `text` for the built-in modem, removed at the end;
+  // its path.
+  std::string phonebook(const std::string& text) {
+    char path[] = "/tmp/zoka-test-book-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return "";
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    book_ = path;
+    return written ? book_ : "";
+  }
+  ~DialerTest() override {
+    if (!book_.empty()) unlink(book_.c_str());
+  }
+  std::string book_;
+
+  // Runs until `condition` holds, in short steps: each step lets the real
+  // peer some real time, however long the program sleeps.
+  bool settle(const std::function<bool()>& condition, int steps = 400) {
+    for (int i = 0; i < steps; ++i) {
+      if (condition()) return true;
+      h->run_ms(50);
+    }
+    return condition();
   }
   // `count` CP437 cells from (col, row) compared with a UTF-8 text.
   bool cells_are(int col, int row, std::string_view utf8) const {

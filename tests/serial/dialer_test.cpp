@@ -302,13 +302,9 @@ TEST_F(DialerTest, ManualDialKeepsTheNumberAndSendsNoModeString) {
 // The built-in modem behind the port: a refused host answers BUSY and the
 // window says why.
 TEST_F(DialerTest, TheModemsReasonForAFailedCallShowsOnTheWindow) {
-  char path[] = "/tmp/zoka-dialer-book-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
   const std::string port = std::to_string(zoka_test::unused_tcp_port());
-  const std::string line = "5551234 127.0.0.1:" + port + "\n";
-  ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  close(fd);
+  const std::string path = phonebook("5551234 127.0.0.1:" + port + "\n");
+  ASSERT_FALSE(path.empty());
   HarnessOptions options;
   options.env = {{"ZOKA_PHONEBOOK", path}};
   options.real_wait_ms = 5;
@@ -327,7 +323,6 @@ TEST_F(DialerTest, TheModemsReasonForAFailedCallShowsOnTheWindow) {
   EXPECT_TRUE(row_holds(18, "127.0.0.1:" + port + ": connection refused")) << h->screen_text();
   EXPECT_EQ(h->attr_at(20, 18), 0x57);
   key("\x1b");
-  unlink(path);
 }
 
 }  // namespace

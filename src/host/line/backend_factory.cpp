@@ -13,6 +13,8 @@
 #include "host/line/tty_line.h"
 #include "host/line/ws_line.h"
 #include "host/modem/hayes_modem.h"
+#include "host/modem/kxtel_line.h"
+#include "host/modem/minitel_device.h"
 #include "pc/uart.h"
 
 namespace host {
@@ -21,7 +23,8 @@ namespace {
 
 constexpr char kUsage[] =
     "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, "
-    "listen:[ADDR:]PORT, ssh:[USER@]HOST[:PORT], ws://HOST/PATH, pty, exec:COMMAND, loop, none)";
+    "listen:[ADDR:]PORT, ssh:[USER@]HOST[:PORT], ws://HOST/PATH, pty, exec:COMMAND, loop, kxtel, "
+    "minitel, none)";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -57,6 +60,10 @@ ParsedBackend parse_backend_value(std::string_view value) {
   }
   if (value == "loop") {
     choice.kind = BackendChoice::Kind::kLoop;
+    return choice_of(choice);
+  }
+  if (value == "kxtel" || value == "minitel") {
+    choice.kind = value == "kxtel" ? BackendChoice::Kind::kKxtel : BackendChoice::Kind::kMinitel;
     return choice_of(choice);
   }
   if (value == "pty") {
@@ -115,6 +122,12 @@ OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pa
       break;
     case BackendChoice::Kind::kLoop:
       opened.backend = std::make_unique<LoopLine>(loop);
+      break;
+    case BackendChoice::Kind::kKxtel:
+      opened.backend = std::make_unique<KxtelLine>(loop);
+      break;
+    case BackendChoice::Kind::kMinitel:
+      opened.backend = std::make_unique<MinitelDevice>(loop);
       break;
     case BackendChoice::Kind::kTty: {
       auto line = std::make_unique<TtyLine>(loop, choice.path);
@@ -209,6 +222,9 @@ std::vector<std::string> PortBackends::attach_from_environment(EventLoop& loop) 
         std::fprintf(stderr, "zoka: %s: %s\n", variable.c_str(), opened.notice.c_str());
       }
       backends_[com] = std::move(opened.backend);
+      // The card's UART and registers are at the card's own addresses.
+      if (parsed.choice->kind == BackendChoice::Kind::kKxtel && backends_[com])
+        static_cast<KxtelLine*>(backends_[com].get())->place_on(com);
     }
     if (!error.empty()) {
       failures.push_back("zoka: " + variable + "=" + value + ": " + error);

@@ -9,6 +9,8 @@
 //   pty                        a pseudo-terminal (its path is printed)
 //   exec:COMMAND               a child process on a socketpair
 //   loop                       what is sent comes back
+//   kxtel                      the KxTel V23 card, its UART at the card's address
+//   minitel                    a Minitel used as the modem
 //   none                       no UART at that port
 // ZOKA_PACING=1 paces every line at the speed the program sets.
 #pragma once
@@ -27,7 +29,21 @@
 namespace host {
 
 struct BackendChoice {
-  enum class Kind { kModem, kTty, kTelnet, kTcp, kPty, kExec, kLoop, kNone, kListen, kSsh, kWs };
+  enum class Kind {
+    kModem,
+    kTty,
+    kTelnet,
+    kTcp,
+    kPty,
+    kExec,
+    kLoop,
+    kNone,
+    kListen,
+    kSsh,
+    kWs,
+    kKxtel,
+    kMinitel
+  };
   Kind kind = Kind::kModem;
   std::string path;     // kTty
   NetAddress address;   // kTelnet, kTcp, kListen
