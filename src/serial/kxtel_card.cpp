@@ -56,6 +56,17 @@ constexpr CardPlace kCardPlaces[5] = {
     {0, 0}, {0x3F8, 4}, {0x2F8, 3}, {0x370, 3}, {0x270, 3},
 };
 
+// The registers as the last line reset left them, not written since. The
+// main loop resets the line at every turn without carrier: writing the
+// same values again would change nothing on the card but drop and raise
+// RTS each time, which wakes the idle loop at once.
+bool line_left_reset = false;
+
+void card_out(uint16_t port, uint8_t value) {
+  line_left_reset = false;
+  pc::outb(port, value);
+}
+
 bool card_in_use() {
   return line_settings.modem_type == kModemKxtel;
 }
@@ -65,8 +76,8 @@ bool port_number_valid(int port) {
 }
 
 void pulse_card_dtr() {
-  pc::outb(kxtel_registers.mcr, kMcrOff);
-  pc::outb(kxtel_registers.mcr, kMcrDtr);
+  card_out(kxtel_registers.mcr, kMcrOff);
+  card_out(kxtel_registers.mcr, kMcrDtr);
 }
 
 bool pulse_prefix(const char* prefix) {
@@ -77,10 +88,10 @@ void dial_tones(const char* number) {
   for (const char* p = number; *p; ++p) {
     if (*p >= '0' && *p <= '9') {
       const int digit = *p == '0' ? 10 : *p - '0';
-      pc::outb(kxtel_registers.control, static_cast<uint8_t>(kControlToneBase + digit));
-      pc::outb(kxtel_registers.line, kLineTone);
+      card_out(kxtel_registers.control, static_cast<uint8_t>(kControlToneBase + digit));
+      card_out(kxtel_registers.line, kLineTone);
       delay_ms(kToneMs);
-      pc::outb(kxtel_registers.line, kLineTaken);
+      card_out(kxtel_registers.line, kLineTaken);
       delay_ms(kToneMs);
     } else if (*p == ',') {
       delay_ms(kCommaMs);
@@ -92,9 +103,9 @@ void dial_pulses(const char* number) {
   for (const char* p = number; *p; ++p) {
     if (*p >= '0' && *p <= '9') {
       for (int pulse = *p == '0' ? 10 : *p - '0'; pulse > 0; --pulse) {
-        pc::outb(kxtel_registers.line, kLinePulse);
+        card_out(kxtel_registers.line, kLinePulse);
         delay_ms(kPulseOpenMs);
-        pc::outb(kxtel_registers.line, kLineTaken);
+        card_out(kxtel_registers.line, kLineTaken);
         delay_ms(kPulseClosedMs);
       }
       delay_ms(kPulseDigitGapMs);
@@ -129,7 +140,7 @@ bool wait_for_carrier() {
 
 void reopen_with_speed(uint16_t speed) {
   port_close(line_settings.port);
-  pc::outb(kxtel_registers.mcr, kMcrDtr);
+  card_out(kxtel_registers.mcr, kMcrDtr);
   delay_ms(kSettleMs);
   line_settings.speed = speed;
   reopen_line_port();
@@ -148,32 +159,35 @@ void kxtel_setup() {
   kxtel_registers.control = place.uart_base - 16;
   kxtel_registers.line = place.uart_base - 15;
   port_set_address(line_settings.port, place.uart_base, place.irq);
+  line_left_reset = false;
 }
 
 void kxtel_line_reset() {
   if (!card_in_use()) return;
-  pc::outb(kxtel_registers.mcr, kMcrOff);
-  pc::outb(kxtel_registers.control, kControlIdle);
-  pc::outb(kxtel_registers.line, kLineReleased);
-  pc::outb(kxtel_registers.mcr, kMcrDtrRtsOut2);
+  if (line_left_reset && pc::inb(kxtel_registers.mcr) == kMcrDtrRtsOut2) return;
+  card_out(kxtel_registers.mcr, kMcrOff);
+  card_out(kxtel_registers.control, kControlIdle);
+  card_out(kxtel_registers.line, kLineReleased);
+  card_out(kxtel_registers.mcr, kMcrDtrRtsOut2);
+  line_left_reset = true;
 }
 
 void kxtel_dial(const char* prefix, const char* number) {
   if (!card_in_use()) return;
   kxtel_line_reset();
   delay_ms(kBeforeDialMs);
-  pc::outb(kxtel_registers.control, kControlDialing);
-  pc::outb(kxtel_registers.line, kLineReleased);
-  pc::outb(kxtel_registers.mcr, kMcrOff);
+  card_out(kxtel_registers.control, kControlDialing);
+  card_out(kxtel_registers.line, kLineReleased);
+  card_out(kxtel_registers.mcr, kMcrOff);
   delay_ms(kOffHookMs);
-  pc::outb(kxtel_registers.line, kLineTaken);
+  card_out(kxtel_registers.line, kLineTaken);
   delay_ms(kDialToneMs);
   if (pulse_prefix(prefix))
     dial_pulses(number);
   else
     dial_tones(number);
-  pc::outb(kxtel_registers.control, kControlWaitCarrier);
-  pc::outb(kxtel_registers.mcr, kMcrDtr);
+  card_out(kxtel_registers.control, kControlWaitCarrier);
+  card_out(kxtel_registers.mcr, kMcrDtr);
   if (!wait_for_carrier()) {
     kxtel_line_reset();
     return;
@@ -185,10 +199,10 @@ void kxtel_dial(const char* prefix, const char* number) {
 void kxtel_connected() {
   if (!card_in_use()) return;
   const uint16_t speed = line_settings.speed;
-  pc::outb(kxtel_registers.control, speed == kNormalSpeed     ? kControlNormal
+  card_out(kxtel_registers.control, speed == kNormalSpeed     ? kControlNormal
                                     : speed == kReversedSpeed ? kControlReversed
                                                               : kControlOtherSpeed);
-  pc::outb(kxtel_registers.line, kLineTaken);
+  card_out(kxtel_registers.line, kLineTaken);
   pulse_card_dtr();
   delay_ms(kReopenMs);
   reopen_line_port();
@@ -197,7 +211,7 @@ void kxtel_connected() {
 
 void kxtel_reverse() {
   if (!card_in_use()) return;
-  pc::outb(kxtel_registers.control, kControlReversed);
+  card_out(kxtel_registers.control, kControlReversed);
   pulse_card_dtr();
   reopen_with_speed(kReversedSpeed);
 }
@@ -207,7 +221,7 @@ void kxtel_unreverse() {
   for (uint8_t byte : kReturnRequest) port_put(line_settings.port, byte);
   wait_transmit_drained(line_settings.port);
   delay_ms(kAfterCarrierMs);
-  pc::outb(kxtel_registers.control, kControlNormal);
+  card_out(kxtel_registers.control, kControlNormal);
   pulse_card_dtr();
   reopen_with_speed(kNormalSpeed);
 }

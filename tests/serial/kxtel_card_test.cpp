@@ -120,6 +120,10 @@ TEST_F(KxtelCard, EscDuringTheCarrierWaitReleasesTheLineAtOnce) {
   ASSERT_TRUE(h->run_until([&] { return writes().size() > before; }, 1'000));
   EXPECT_EQ(static_cast<uint8_t>(writes().back()), 0x10);
   EXPECT_EQ(pc::inb(0x361), 0);  // the line register: released
+  // Back in the terminal without carrier, the released card is left alone.
+  const size_t released = writes().size();
+  h->run_ms(5'000);
+  EXPECT_EQ(writes().size(), released);
 }
 
 }  // namespace
