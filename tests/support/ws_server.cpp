@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace zoka_test {
 
@@ -14,35 +13,7 @@ namespace {
 
 constexpr char kPython[] = "/usr/bin/python3";
 
-constexpr char kScript[] = R"(import asyncio, ssl, sys
-import websockets
-
-PAGE = bytes.fromhex(sys.argv[1])
-
-async def handler(ws, path):
-    if path == "/page":
-        await ws.send(PAGE)
-        await ws.send("fin")
-        await ws.close()
-        return
-    async for message in ws:
-        if isinstance(message, str):
-            await ws.send("text:" + message)
-        else:
-            await ws.send(b"binary:" + message)
-
-async def main():
-    context = None
-    if len(sys.argv) > 3:
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
-    async with websockets.serve(handler, "127.0.0.1", 0, ssl=context,
-                                ping_interval=0.1, ping_timeout=0.5) as server:
-        print(server.sockets[0].getsockname()[1], flush=True)
-        await asyncio.Future()
-
-asyncio.run(main())
-)";
+constexpr char kScript[] = ZOKA_SOURCE_DIR "/scripts/ws_test_server.py";
 
 std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -66,15 +37,6 @@ WsServer::WsServer(const std::string& certificate, const std::string& key)
     unavailable_ = "python3-websockets is not installed";
     return;
   }
-  char pattern[] = "/tmp/zoka-ws-XXXXXX.py";
-  const int fd = mkstemps(pattern, 3);
-  if (fd < 0) {
-    unavailable_ = "no temporary file";
-    return;
-  }
-  close(fd);
-  script_ = pattern;
-  std::ofstream(script_) << kScript;
   int out[2];
   if (pipe(out) != 0) {
     unavailable_ = "no pipe";
@@ -87,10 +49,10 @@ WsServer::WsServer(const std::string& certificate, const std::string& key)
     close(out[0]);
     close(out[1]);
     if (tls_) {
-      execl(kPython, kPython, script_.c_str(), page.c_str(), certificate.c_str(), key.c_str(),
-            static_cast<char*>(nullptr));
+      execl(kPython, kPython, kScript, "--page-hex", page.c_str(), "--cert", certificate.c_str(),
+            "--key", key.c_str(), static_cast<char*>(nullptr));
     } else {
-      execl(kPython, kPython, script_.c_str(), page.c_str(), static_cast<char*>(nullptr));
+      execl(kPython, kPython, kScript, "--page-hex", page.c_str(), static_cast<char*>(nullptr));
     }
     _exit(127);
   }
@@ -110,7 +72,6 @@ WsServer::~WsServer() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  if (!script_.empty()) unlink(script_.c_str());
 }
 
 std::string WsServer::base_url() const {

@@ -1,10 +1,10 @@
-// A real WebSocket server on loopback (Python's websockets, run by the
-// system python3) for the ws:// line tests. Paths:
-//   /page   sends a small Videotex page as a binary message and "fin" as
-//           a text message, then closes
-//   /echo   answers each message with "text:" or "binary:" and the bytes
-// It pings every 100 ms and drops a client that leaves a ping unanswered
-// for 500 ms. With a certificate and key it speaks TLS (wss://).
+// A real WebSocket server on loopback for the ws:// line tests:
+// scripts/ws_test_server.py (Python's websockets, run by the system
+// python3), whose /page sends kWsTestPage as a binary message and "fin" as
+// a text message, then closes, and whose /echo answers each message with
+// "text:" or "binary:" and its bytes. It pings every 100 ms and drops a
+// client that leaves a ping unanswered for 500 ms. With a certificate and
+// key it speaks TLS (wss://).
 #pragma once
 #include <sys/types.h>
 
@@ -31,7 +31,6 @@ class WsServer {
 
  private:
   std::string unavailable_;
-  std::string script_;
   bool tls_ = false;
   uint16_t port_ = 0;
   pid_t pid_ = -1;
