@@ -24,6 +24,7 @@
 #include "pc/video.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
+#include "serial/companion_module.h"
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
@@ -98,6 +99,15 @@ int zoka_main(int argc, char** argv) {
   aux_speed = 0;
   line_changed = draw_status_line;
   command_key = dispatch_command;
+  active_emulation = [] {
+    return static_cast<uint8_t>(mode_tty ? 0 : mode_ansi ? 1 : mode_videotex ? 2 : 3);
+  };
+  around_child_program = [](bool before) {
+    if (before)
+      suspend_print_screen_hook();
+    else
+      resume_print_screen_hook();
+  };
   apply_terminal_configuration = apply_terminal_settings;
   run_command_key = dispatch_command;
   redraw_status_line = draw_status_line;

@@ -1,0 +1,49 @@
+// Running a program file as a child (DOS EXEC) and memory that the child
+// can read and write. The child inherits the standard descriptors (the
+// terminal) and the shared memory's descriptor; the program waits for it.
+// A host that draws the screen on the terminal hands the terminal over
+// through its own runner (set_program_runner).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct ProgramRun {
+  bool started = false;  // false: the program could not be run
+  int status = -1;       // its exit status when it ran
+};
+
+// `args` are the child's arguments after argument 0, which is `path`.
+using ProgramRunner = ProgramRun (*)(const char* path, const std::vector<std::string>& args);
+void set_program_runner(ProgramRunner runner);
+
+ProgramRun dos_exec_program(const char* path, const std::vector<std::string>& args);
+
+// The runner used when the host sets none: spawn, then wait.
+ProgramRun spawn_and_wait(const char* path, const std::vector<std::string>& args);
+
+// Memory shared with a child: an anonymous file mapped here, its
+// descriptor inherited by the children started while it lives. The child
+// maps the descriptor it is given (see docs/companion-module.md).
+class SharedMemory {
+ public:
+  explicit SharedMemory(size_t size);
+  ~SharedMemory();
+  SharedMemory(const SharedMemory&) = delete;
+  SharedMemory& operator=(const SharedMemory&) = delete;
+
+  bool ok() const { return data_ != nullptr; }
+  int fd() const { return fd_; }
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  int fd_ = -1;
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace pc
