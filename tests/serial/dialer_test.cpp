@@ -70,6 +70,26 @@ TEST_F(DialerTest, DirectoryShowsItsTextsAndEveryEntryInItsColumns) {
   EXPECT_EQ(h->take_sent(), "");
 }
 
+// R and T open their editors; Esc there comes back to the terminal, not
+// to the directory.
+TEST_F(DialerTest, RAndTOpenTheEditorsAndComeBackToTheTerminal) {
+  start();
+  const std::string before = h->screen_text();
+  const struct {
+    const char* key;
+    const char* marker;
+  } cases[] = {{"r", "Configuration du répertoire"},
+               {"T", "Paramètres de Num.décimale pour Minitels non numéroteurs"}};
+  for (const auto& c : cases) {
+    key(kAltD);
+    key(c.key, 500);
+    EXPECT_NE(h->screen_text().find(c.marker), std::string::npos) << h->screen_text();
+    key("\x1b", 2'500);  // the editors write the record back
+    EXPECT_EQ(h->screen_text(), before);
+  }
+  EXPECT_EQ(h->take_sent(), "");
+}
+
 TEST_F(DialerTest, TitleSaysEnCoursOnlyForNamesShorterThanThirteen) {
   HarnessOptions options;
   options.configure = [](ConfigBlock& b) {

@@ -59,6 +59,23 @@ TEST_F(MinitelModem, StartSendsResetThenTheStartPageAndTheBannerOnlyWhenAsked) {
   EXPECT_NE(page.find("AVERTISSEMENT"), std::string::npos);
 }
 
+// The page as a Minitel shows it, through the program's own Videotex
+// emulator: the words beside the logo, the title, the notice.
+TEST_F(DialerTest, TheStartPageDrawsItsLayoutOnAVideotexScreen) {
+  start();
+  key("\x1b"
+      "v",
+      500);
+  h->remote_send(
+      std::string(reinterpret_cast<const char*>(minitel_start_page()), kMinitelStartPageSize));
+  h->run_ms(3000);
+  EXPECT_TRUE(row_holds(6, "Utilisation du ")) << h->screen_text();
+  EXPECT_TRUE(row_holds(7, "minitel.  (!!!)"));
+  EXPECT_TRUE(row_holds(11, "A V E R T I S S E M E N T"));  // double width
+  EXPECT_TRUE(row_holds(15, "Le Minitel n'a jamais été"));
+  EXPECT_TRUE(row_holds(23, "ne peuvent s'obtenir sans modem."));
+}
+
 TEST_F(MinitelModem, StartWithoutPagesSendsOnlyTheReset) {
   start_at_terminal(minitel_options("ATDT", false));
   EXPECT_EQ(sent(), kReset);
