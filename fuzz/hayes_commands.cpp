@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         host::phone_digits(command.text);
         const auto outcome = host::dial_outcome(command.text, book, static_cast<unsigned>(i % 4));
-        if (outcome.result.has_value() == outcome.address.has_value()) abort();
+        // Exactly one of: a result word, a host, a line to call.
+        const int kinds =
+            outcome.result.has_value() + outcome.address.has_value() + !outcome.line.empty();
+        if (kinds != 1) abort();
       }
     }
     const std::string text = host::hayes_result_text(
