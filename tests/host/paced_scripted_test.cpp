@@ -2,6 +2,8 @@
 // the simulated clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/clock.h"
 #include "host/line/paced_line.h"
 #include "support/test_line.h"
@@ -69,6 +71,33 @@ TEST_F(Simulated, PacedSendHoldsTheUartBackUntilTheCharacterHasGone) {
   ASSERT_EQ(times.size(), text.size());
   EXPECT_GE(times.back() - times[PacedLine::kBurstChars],
             (text.size() - 1 - PacedLine::kBurstChars) * 33'333u);
+}
+
+// A host that wakes the program only once a millisecond (poll's grain):
+// the line still keeps its rate to 1 %, both ways, at every speed.
+TEST_F(Simulated, PacedLineKeepsItsRateWhenWokenEachMillisecond) {
+  for (uint32_t baud : {9600u, 57600u, 115200u}) {
+    auto script = std::make_unique<TestLine>(loop);
+    TestLine& remote = *script;
+    PacedLine line(loop, std::move(script));
+    line.set_format({.baud = baud, .data_bits = 8, .parity = 0, .stop_bits = 1});
+    remote.deliver_now(std::string(baud, 'r'));
+    const std::string out(256, 's');
+    size_t received = 0;
+    size_t sent = 0;
+    const uint64_t start = clock.now_us();
+    while (clock.now_us() < start + 1'000'000) {
+      clock.advance_to(clock.now_us() + 1000);
+      loop.run_once(0);
+      uint8_t buffer[256];
+      for (size_t n; (n = line.read(buffer, sizeof buffer)) > 0;) received += n;
+      const size_t room = std::min(line.write_room(), out.size());
+      sent += line.write(reinterpret_cast<const uint8_t*>(out.data()), room);
+    }
+    const double expected = baud / 10.0;  // 8N1: ten bits a character
+    EXPECT_NEAR(received, expected, expected / 100) << baud << " bauds, received";
+    EXPECT_NEAR(sent, expected, expected / 100) << baud << " bauds, sent";
+  }
 }
 
 TEST_F(Simulated, TestLineDeliversOnTimeAndInjectsFailures) {

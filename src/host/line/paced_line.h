@@ -25,19 +25,25 @@ class PacedLine final : public pc::LineBackend {
 
   pc::LineBackend& inner() { return *inner_; }
 
-  // Characters a line that was idle may pass at once.
+  // What a line that was idle may pass at once: the characters of a few
+  // milliseconds of line time, at least two. The host wakes the program
+  // about once a millisecond at best, so a smaller allowance would lose
+  // the line's time at high speeds; bytes are released in small batches
+  // by elapsed time instead.
   static constexpr uint64_t kBurstChars = 2;
+  static constexpr uint64_t kBurstWindow_us = 4000;
 
  private:
-  // How many characters the budget allows now; `next_us` is moved on.
-  size_t budget(uint64_t& next_us, size_t wanted);
-  void wake_at(EventLoop::Id& timer, uint64_t at_us);
+  // How many characters the budget allows now; `next_ns` is moved on.
+  size_t budget(uint64_t& next_ns, size_t wanted);
+  void wake_at(EventLoop::Id& timer, uint64_t at_ns);
 
   EventLoop& loop_;
   std::unique_ptr<pc::LineBackend> inner_;
-  uint64_t char_time_us_ = 0;
-  uint64_t rx_next_us_ = 0;
-  uint64_t tx_next_us_ = 0;
+  uint64_t char_time_ns_ = 0;
+  uint64_t burst_ns_ = 0;  // the allowance of an idle line, in line time
+  uint64_t rx_next_ns_ = 0;
+  uint64_t tx_next_ns_ = 0;
   EventLoop::Id rx_timer_ = 0;
   EventLoop::Id tx_timer_ = 0;
 };
