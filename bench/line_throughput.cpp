@@ -1,104 +1,257 @@
-// Plain text from a loopback telnet peer through the UART model, the
-// serial driver, the TTY emulator and the terminal front-end drawing at
-// frame rate. Target: at least 10 MB/s.
+// Text from a loopback telnet peer through the whole program (UART model,
+// serial driver, TTY emulator, front-end drawing at frame rate), next to
+// tmux running the same flood in the same run: a tmux client on a pty of
+// the same size, its pane reading the same bytes from a TCP socket. The
+// two take turns; each round's end is the end marker on the screen as a
+// terminal shows it (the output read back through libvterm), not in the
+// raw output, where a redraw may cut it. The text changes on every row, so
+// each frame has cells to draw. MB are 10^6 bytes.
+// Targets: at least 1.5 times tmux, and at least 50 MB/s.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/pty_program.h"
 
+#ifdef ZOKA_HAVE_VTERM
+#include <vterm.h>
+#endif
+
 namespace {
 
-constexpr size_t kTotalBytes = 48u << 20;
+using namespace std::chrono;
+
+constexpr size_t kFloodBytes = 32'000'000;
+constexpr int kRounds = 3;
 const char kEndMarker[] = "ZZ-END-OF-FLOOD-ZZ";
 
-int listen_loopback(uint16_t& port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(fd, 1);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  port = ntohs(addr.sin_port);
-  return fd;
-}
-
-void send_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
+// Rows of 78 characters and CR LF, each different from the one before.
+std::string varied_flood() {
+  std::string flood;
+  flood.reserve(kFloodBytes + 128);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
+  char row[96];
+  for (unsigned n = 0; flood.size() < kFloodBytes; ++n) {
+    const int prefix = std::snprintf(row, sizeof row, "%08u ", n);
+    for (int i = prefix; i < 78; ++i) row[i] = kLetters[(n * 7 + i * (n % 13 + 1)) % 63];
+    row[78] = '\r';
+    row[79] = '\n';
+    flood.append(row, 80);
   }
+  flood.resize(kFloodBytes);
+  flood += std::string("\r\n") + kEndMarker + "\r\n";
+  return flood;
 }
 
-}  // namespace
+// One client; the flood goes out once `go` is set.
+class FloodPeer {
+ public:
+  explicit FloodPeer(const std::string& flood) : flood_(flood) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(listener_, 1);
+    socklen_t length = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FloodPeer() {
+    stop_ = true;
+    go_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    if (client_ >= 0) shutdown(client_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+    if (client_ >= 0) close(client_);
+  }
+  uint16_t port() const { return port_; }
+  bool connected() const { return client_ >= 0; }
+  void go() { go_ = true; }
 
-int main() {
-  using namespace std::chrono;
-  uint16_t port = 0;
-  int listener = listen_loopback(port);
-  std::atomic<bool> go{false};
-  std::atomic<int> peer{-1};
-  std::thread server([&] {
-    int fd = accept(listener, nullptr, nullptr);
-    peer = fd;
-    // The client's option requests are read and dropped: a plain peer.
+ private:
+  void serve() {
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    client_ = fd;
+    // Whatever the client says (telnet options) is read and dropped.
     std::thread([fd] {
       char sink[4096];
       while (read(fd, sink, sizeof sink) > 0) {
       }
     }).detach();
-    while (!go) std::this_thread::sleep_for(milliseconds(10));
-    std::string line =
-        "The quick brown fox jumps over the lazy dog 0123456789 abcdefghijklmnop\r\n";
-    std::string block;
-    while (block.size() < 65536) block += line;
-    for (size_t sent = 0; sent < kTotalBytes; sent += block.size())
-      send_all(fd, block.data(), block.size());
-    std::string end = std::string("\r\n") + kEndMarker + "\r\n";
-    send_all(fd, end.data(), end.size());
-  });
-
-  zoka_bench::PtyProgram program(zoka_bench::program_path(),
-                                 {"ZOKA_COM3=telnet:127.0.0.1:" + std::to_string(port)});
-  if (!program.read_until("ALT-Z", seconds(5))) {
-    std::printf("program did not draw its first frame\n");
-    return 1;
+    while (!go_) std::this_thread::sleep_for(milliseconds(5));
+    for (size_t sent = 0; sent < flood_.size() && !stop_;) {
+      const ssize_t n =
+          write(fd, flood_.data() + sent, std::min<size_t>(65536, flood_.size() - sent));
+      if (n <= 0) return;
+      sent += static_cast<size_t>(n);
+    }
   }
+
+  const std::string& flood_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<int> client_{-1};
+  std::atomic<bool> go_{false}, stop_{false};
+  std::thread thread_;
+};
+
+#ifdef ZOKA_HAVE_VTERM
+// The program's output as a terminal shows it.
+class Screen {
+ public:
+  Screen() : vt_(vterm_new(25, 80)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Screen() { vterm_free(vt_); }
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  bool shows(const std::string& text) {
+    char row[512];
+    for (int r = 0; r < 25; ++r) {
+      VTermRect rect{r, r + 1, 0, 80};
+      const size_t n = vterm_screen_get_text(screen_, row, sizeof row - 1, rect);
+      if (std::string(row, n).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+#endif
+
+struct Round {
+  bool ok = false;
+  double seconds = 0;
+  double cpu = 0;  // the program's own, where it can be read (zoka only)
+  size_t drawn = 0;
+};
+
+// Reads the program's output until the marker is on its screen.
+bool wait_for_marker(zoka_bench::PtyProgram& program, seconds timeout) {
+#ifdef ZOKA_HAVE_VTERM
+  Screen screen;
+  const auto deadline = steady_clock::now() + timeout;
+  std::string chunk;
+  while (steady_clock::now() < deadline) {
+    chunk.clear();
+    if (!program.read_some(chunk, milliseconds(50))) return false;
+    if (chunk.empty()) continue;
+    screen.feed(chunk);
+    if (screen.shows(kEndMarker)) return true;
+  }
+  return false;
+#else
+  return program.read_until(kEndMarker, timeout);
+#endif
+}
+
+Round timed_flood(zoka_bench::PtyProgram& program, FloodPeer& peer, bool own_cpu) {
+  Round round;
+  const size_t drawn_before = program.output_bytes();
+  const double cpu_before = own_cpu ? program.cpu_seconds() : 0;
+  const auto start = steady_clock::now();
+  peer.go();
+  round.ok = wait_for_marker(program, seconds(120));
+  round.seconds = duration<double>(steady_clock::now() - start).count();
+  if (own_cpu) round.cpu = program.cpu_seconds() - cpu_before;
+  round.drawn = program.output_bytes() - drawn_before;
+  return round;
+}
+
+Round zoka_round(const std::string& flood) {
+  FloodPeer peer(flood);
+  zoka_bench::PtyProgram program(zoka_bench::program_path(),
+                                 {"ZOKA_COM3=telnet:127.0.0.1:" + std::to_string(peer.port())});
+  if (!program.read_until("ALT-Z", seconds(5))) return {};
   program.type("\x1bt");  // ALT-T: the TTY emulation
   program.drain_for(milliseconds(1500));
-  auto start = steady_clock::now();
-  const double cpu_before = program.cpu_seconds();
-  go = true;
-  bool seen = program.read_until(kEndMarker, seconds(120));
-  double seconds_taken = duration<double>(steady_clock::now() - start).count();
-  // The program's own CPU time says what the work costs when the machine
-  // itself slows down between runs.
-  const double cpu_taken = program.cpu_seconds() - cpu_before;
-  if (peer >= 0) shutdown(peer, SHUT_RDWR);
-  server.join();
-  close(listener);
-  if (!seen) {
-    std::printf("end marker not seen\n");
-    return 1;
+  return timed_flood(program, peer, true);
+}
+
+Round tmux_round(const std::string& flood) {
+  FloodPeer peer(flood);
+  char folder[] = "/tmp/zoka-bench-tmux-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return {};
+  const std::string socket_path = std::string(folder) + "/socket";
+  const std::string pane =
+      "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(peer.port()) + "; exec cat <&3";
+  Round round;
+  {
+    zoka_bench::PtyProgram program(
+        "/usr/bin/tmux", {}, 80, 25,
+        {"-S", socket_path, "-f", "/dev/null", "new-session", "bash", "-c", pane});
+    for (int i = 0; i < 500 && !peer.connected(); ++i) program.drain_for(milliseconds(10));
+    if (peer.connected()) {
+      program.drain_for(milliseconds(500));
+      round = timed_flood(program, peer, false);
+    }
   }
-  double mb_per_s = static_cast<double>(kTotalBytes) / (1 << 20) / seconds_taken;
-  std::printf("%zu MB in %.2f s: %.1f MB/s (front-end wrote %zu bytes)\n", kTotalBytes >> 20,
-              seconds_taken, mb_per_s, program.output_bytes());
-  if (cpu_taken > 0)
-    std::printf("program CPU %.2f s: %.1f MB per CPU second\n", cpu_taken,
-                static_cast<double>(kTotalBytes) / (1 << 20) / cpu_taken);
-  std::printf("%s\n", mb_per_s >= 10.0 ? "within target" : "BELOW TARGET");
-  return mb_per_s >= 10.0 ? 0 : 1;
+  const std::string kill = "tmux -S " + socket_path + " kill-server 2>/dev/null";
+  if (std::system(kill.c_str()) != 0) {
+  }
+  unlink(socket_path.c_str());
+  rmdir(folder);
+  return round;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const std::string flood = varied_flood();
+  std::vector<double> zoka, tmux, zoka_cpu;
+  size_t drawn = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    const Round z = zoka_round(flood);
+    if (!z.ok) {
+      std::printf("zoka: end marker not seen\n");
+      return 1;
+    }
+    zoka.push_back(kFloodBytes / z.seconds / 1e6);
+    if (z.cpu > 0) zoka_cpu.push_back(kFloodBytes / z.cpu / 1e6);
+    drawn = z.drawn;
+    const Round t = tmux_round(flood);
+    if (t.ok) tmux.push_back(kFloodBytes / t.seconds / 1e6);
+  }
+  const double zoka_rate = median(zoka);
+  std::printf("%.0f MB of varied text, %d rounds each, taking turns\n", kFloodBytes / 1e6, kRounds);
+  std::printf("zoka  %6.1f MB/s (%.1f MiB/s; min %.1f, max %.1f); front-end drew %zu bytes\n",
+              zoka_rate, zoka_rate * 1e6 / (1 << 20), *std::min_element(zoka.begin(), zoka.end()),
+              *std::max_element(zoka.begin(), zoka.end()), drawn);
+  if (!zoka_cpu.empty()) std::printf("zoka  %6.1f MB per CPU second\n", median(zoka_cpu));
+  bool within = zoka_rate >= 50.0;
+  if (!tmux.empty()) {
+    const double tmux_rate = median(tmux);
+    std::printf("tmux  %6.1f MB/s (min %.1f, max %.1f)\n", tmux_rate,
+                *std::min_element(tmux.begin(), tmux.end()),
+                *std::max_element(tmux.begin(), tmux.end()));
+    std::printf("ratio zoka / tmux  %.2f\n", zoka_rate / tmux_rate);
+    within = within && zoka_rate >= 1.5 * tmux_rate;
+  } else {
+    std::printf("tmux: not run (not installed or the pane did not connect)\n");
+  }
+  std::printf("%s\n", within ? "within target" : "BELOW TARGET");
+  return within ? 0 : 1;
 }

@@ -19,7 +19,7 @@ std::string program_path() {
 }
 
 PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& environment,
-                       int cols, int rows) {
+                       int cols, int rows, const std::vector<std::string>& args) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(cols);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -27,7 +27,10 @@ PtyProgram::PtyProgram(const std::string& path, const std::vector<std::string>& 
   if (pid_ == 0) {
     setenv("TERM", "xterm-256color", 1);
     for (const auto& assignment : environment) putenv(strdup(assignment.c_str()));
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
 }
@@ -66,6 +69,17 @@ bool PtyProgram::read_until(const std::string& marker, std::chrono::milliseconds
 
 void PtyProgram::drain_for(std::chrono::milliseconds duration) {
   read_until(std::string("\x01\x02never\x03", 8), duration);
+}
+
+bool PtyProgram::read_some(std::string& out, std::chrono::milliseconds timeout) {
+  pollfd pfd{master_, POLLIN, 0};
+  if (poll(&pfd, 1, static_cast<int>(timeout.count())) <= 0) return true;
+  char buffer[65536];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  total_output_ += static_cast<size_t>(n);
+  out.append(buffer, static_cast<size_t>(n));
+  return true;
 }
 
 void PtyProgram::type(const std::string& bytes) {

@@ -12,7 +12,7 @@ namespace zoka_bench {
 class PtyProgram {
  public:
   PtyProgram(const std::string& path, const std::vector<std::string>& environment, int cols = 80,
-             int rows = 25);
+             int rows = 25, const std::vector<std::string>& args = {});
   ~PtyProgram();
 
   // Reads output until `marker` appears or the time-out passes; true if seen.
@@ -20,6 +20,9 @@ class PtyProgram {
   // Reads and discards output for `duration` (keeps the pty drained).
   void drain_for(std::chrono::milliseconds duration);
   void type(const std::string& bytes);
+  // Appends to `out` what the program writes within `timeout` (returns at
+  // the first output); false once the program's side is closed.
+  bool read_some(std::string& out, std::chrono::milliseconds timeout);
   // User plus system CPU time of the child so far, in seconds.
   double cpu_seconds() const;
   pid_t pid() const { return pid_; }
