@@ -2,8 +2,8 @@
 // control sequence.
 #include <array>
 
-#include "sound/music.h"
 #include "screen/screen.h"
+#include "sound/music.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
 
@@ -62,6 +62,12 @@ void ansi_show_glyph(uint8_t byte) {
 void ansi_parse_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
   if (ansi_end_of_file_filter(byte)) return;
+  // Text in the ground state, most of what a server sends: no control
+  // byte, no sequence, no pending designation, straight to the screen.
+  if (byte > ' ' && a.parser_state == 0 && !a.designation_pending && byte != kDel && byte != kCsi) {
+    ansi_show_glyph(byte);
+    return;
+  }
   if (a.designation_pending) {
     if (byte == '0' || byte == 'A' || byte == 'B') {
       a.graphics_set = byte == '0' ? 1 : 0;

@@ -88,7 +88,11 @@ bool in_comment(uint8_t byte) {
 
 }  // namespace
 
-bool ansi_end_of_file_filter(uint8_t byte) {
+bool ansi_end_of_file_watching = false;
+
+namespace {
+
+bool filter(uint8_t byte) {
   switch (eof.phase) {
     case Phase::kOff:
       if (byte != kSub || ansi_state.parser_state != 0) return false;
@@ -107,6 +111,15 @@ bool ansi_end_of_file_filter(uint8_t byte) {
   return false;
 }
 
+}  // namespace
+
+bool ansi_end_of_file_take(uint8_t byte) {
+  const bool taken = filter(byte);
+  ansi_end_of_file_watching = eof.phase != Phase::kOff;
+  return taken;
+}
+
 void ansi_end_of_file_reset() {
   eof = EndOfFile{};
+  ansi_end_of_file_watching = false;
 }

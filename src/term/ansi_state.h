@@ -35,7 +35,14 @@ void ansi_parse_byte(uint8_t byte);
 void ansi_show_glyph(uint8_t byte);
 
 // SUB and the SAUCE record after it; true when the byte was taken.
-bool ansi_end_of_file_filter(uint8_t byte);
+// The filter only has work after a SUB: every other byte leaves at once,
+// without a call.
+extern bool ansi_end_of_file_watching;
+bool ansi_end_of_file_take(uint8_t byte);
+inline bool ansi_end_of_file_filter(uint8_t byte) {
+  if (!ansi_end_of_file_watching && byte != 0x1A) return false;
+  return ansi_end_of_file_take(byte);
+}
 void ansi_end_of_file_reset();
 
 // Reads P1..P4 of the sequence whose final byte is at `final_index`;

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kZpad = '*';
+constexpr uint8_t kCr = kZokStartByte;
+constexpr uint8_t kZpad = kZmodemStartByte;
 constexpr uint8_t kZdle = 0x18;
 
 // CR "@@!@@" CR: the start of a ZOK send.
@@ -55,7 +55,7 @@ void detector_feed(AutoStartDetector& detector, uint8_t byte) {
   detector.index = 0;
 }
 
-void auto_start_feed(uint8_t byte) {
+void auto_start_feed_both(uint8_t byte) {
   detector_feed(zok_detector, byte);
   detector_feed(zmodem_detector, byte);
 }

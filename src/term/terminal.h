@@ -33,9 +33,20 @@ struct AutoStartDetector {
 extern AutoStartDetector zok_detector;
 extern AutoStartDetector zmodem_detector;
 void detector_feed(AutoStartDetector& detector, uint8_t byte);
+// The bytes that start a match: CR for ZOK, ZPAD for ZMODEM.
+constexpr uint8_t kZokStartByte = 0x0D;
+constexpr uint8_t kZmodemStartByte = '*';
 // Every emulator feeds each received byte here: the ZOK detector, then the
-// ZMODEM detector.
-void auto_start_feed(uint8_t byte);
+// ZMODEM detector. Inline, so that every caller has the same quick exit:
+// one test serves both detectors for the bytes that start no match while
+// neither is inside one.
+void auto_start_feed_both(uint8_t byte);
+inline void auto_start_feed(uint8_t byte) {
+  if ((zok_detector.index | zmodem_detector.index) == 0 && byte != kZokStartByte &&
+      byte != kZmodemStartByte)
+    return;
+  auto_start_feed_both(byte);
+}
 
 void terminal_step();
 void tty_step();
