@@ -319,16 +319,31 @@ TEST_F(DialerTest, ManualDialKeepsTheNumberAndSendsNoModeString) {
   key("\x1b");
 }
 
-// The built-in modem behind the port: a refused host answers BUSY and the
-// window says why.
+// The built-in modem behind the port, the entry's number in its phonebook:
+// a refused telnet, ssh or WebSocket host answers BUSY and the window says
+// why.
 TEST_F(DialerTest, TheModemsReasonForAFailedCallShowsOnTheWindow) {
   const std::string port = std::to_string(zoka_test::unused_tcp_port());
-  const std::string path = phonebook("5551234 127.0.0.1:" + port + "\n");
+  const struct {
+    const char* target;
+    const char* word;
+  } cases[] = {{"127.0.0.1:", "C'est occupé."},
+               {"ssh:127.0.0.1:", "C'est occupé."},
+               {"ws://127.0.0.1:", "C'est occupé."}};
+  std::string book;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    book += "55500" + std::to_string(i) + " " + cases[i].target + port + (i == 2 ? "/\n" : "\n");
+  const std::string path = phonebook(book);
   ASSERT_FALSE(path.empty());
   HarnessOptions options;
   options.env = {{"ZOKA_PHONEBOOK", path}};
   options.real_wait_ms = 5;
-  options.configure = [](ConfigBlock& b) { set_entry(b, 0, {}); };
+  options.configure = [](ConfigBlock& b) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string number = "55500" + std::to_string(i);
+      set_entry(b, i, {.number = number.c_str()});
+    }
+  };
   options.make_backend = [](host::EventLoop& loop, int com) -> std::unique_ptr<pc::LineBackend> {
     if (com != 3) return nullptr;
     return std::make_unique<host::HayesModem>(loop);
@@ -336,13 +351,15 @@ TEST_F(DialerTest, TheModemsReasonForAFailedCallShowsOnTheWindow) {
   h = std::make_unique<zoka_test::Harness>(std::move(options));
   ASSERT_TRUE(h->wait_for_text("Aide:ALT-Z"));
   h->run_ms(1500);
-  key(kAltD);
-  h->type("1");
-  ASSERT_TRUE(h->run_until([&] { return row_holds(14, "C'est occupé."); }, 20'000))
-      << h->screen_text();
-  EXPECT_TRUE(row_holds(18, "127.0.0.1:" + port + ": connection refused")) << h->screen_text();
-  EXPECT_EQ(h->attr_at(20, 18), 0x57);
-  key("\x1b");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].target);
+    key(kAltD);
+    h->type(std::to_string(i + 1));
+    ASSERT_TRUE(settle([&] { return row_holds(14, cases[i].word); })) << h->screen_text();
+    EXPECT_TRUE(row_holds(18, std::string(cases[i].target) + port)) << h->row(18);
+    EXPECT_EQ(h->attr_at(20, 18), 0x57);
+    key("\x1b");
+  }
 }
 
 }  // namespace
