@@ -214,12 +214,17 @@ void SshLine::pump() {
       break;
     }
     const uint32_t room = static_cast<uint32_t>(std::min<size_t>(span.size(), 65536));
-    const int n = ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
+    // The pty merges the shell's error output, but a server may still send
+    // some apart: it is shown too, and never left to fill the window.
+    int n = ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
+    const int out = n;
+    if (n <= 0) n = ssh_channel_read_nonblocking(channel_, span.data(), room, 1);
     if (n > 0) {
       rx_.commit(static_cast<size_t>(n));
       continue;
     }
-    if (n < 0 || ssh_channel_is_eof(channel_) || ssh_channel_is_closed(channel_)) {
+    const bool broken = (out < 0 && out != SSH_EOF) || (n < 0 && n != SSH_EOF);
+    if (broken || ssh_channel_is_eof(channel_) || ssh_channel_is_closed(channel_)) {
       peer_gone_ = true;
     }
     break;
