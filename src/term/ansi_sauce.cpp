@@ -119,6 +119,10 @@ bool ansi_end_of_file_take(uint8_t byte) {
   return taken;
 }
 
+void ansi_end_of_file_count_nul() {
+  if (eof.phase == Phase::kComment || eof.phase == Phase::kRecord) ansi_end_of_file_take(0x00);
+}
+
 void ansi_end_of_file_reset() {
   eof = EndOfFile{};
   ansi_end_of_file_watching = false;

@@ -43,6 +43,8 @@ inline bool ansi_end_of_file_filter(uint8_t byte) {
   if (!ansi_end_of_file_watching && byte != 0x1A) return false;
   return ansi_end_of_file_take(byte);
 }
+// A NUL received (never shown): counted when it lies inside the record.
+void ansi_end_of_file_count_nul();
 void ansi_end_of_file_reset();
 
 // Reads P1..P4 of the sequence whose final byte is at `final_index`;

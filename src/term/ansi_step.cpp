@@ -47,8 +47,12 @@ bool handle_key(KeyCode key) {
 }  // namespace
 
 void ansi_receive(uint8_t byte) {
-  // NUL fills the gaps of door games and art; it is never shown.
-  if (byte == 0x00) return;
+  // NUL fills the gaps of door games and art; it is never shown, but inside
+  // a SAUCE record it is one of the record's bytes.
+  if (byte == 0x00) {
+    if (ansi_end_of_file_watching) ansi_end_of_file_count_nul();
+    return;
+  }
   note_received_byte(byte);
   ansi_parse_byte(byte);
 }

@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Files, AnsiArtTest,
                          });
 
 TEST_F(AnsiTest, SauceRecordAfterSubIsNotShown) {
-  std::string record = "SAUCE00" + std::string("Title") + std::string(116, '\x01');
+  // Title, then the binary fields, NUL where they are zero as in real files.
+  std::string record =
+      "SAUCE00" + std::string("Title") + std::string(58, '\x01') + std::string(58, '\0');
   ASSERT_EQ(record.size(), 128u);
   receive("art\x1a" + record + "next");
   EXPECT_EQ(row_text(0, 0, 8), "artnext ");
@@ -67,7 +69,7 @@ TEST_F(AnsiTest, SauceRecordAfterSubIsNotShown) {
   receive(
       "art\x1a"
       "COMNT" +
-      std::string(64, 'c') + record + "next");
+      std::string(63, 'c') + std::string(1, '\0') + record + "next");
   EXPECT_EQ(row_text(1, 0, 8), "artnext ");
   // Editors pad the end with more than one SUB.
   cursor_to(0, 3);
