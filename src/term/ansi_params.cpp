@@ -1,7 +1,11 @@
-// Parameters of a control sequence: up to four, of one or two characters.
+// Parameters of a control sequence: up to four. A parameter is read to its
+// last digit: BBS software sizes the screen with ESC [ 255 B ESC [ 255 C and
+// a position report, and a count cut to two digits gave it 26 columns.
 #include "term/ansi_state.h"
 
 namespace {
+constexpr int kLargestValue = 9999;  // past any count or position
+
 bool is_digit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
@@ -21,12 +25,13 @@ int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4
     }
     int value = first - '0';
     ++pos;
-    if (pos < final_index && is_digit(sequence[pos])) {
+    while (pos < final_index && is_digit(sequence[pos])) {
       value = value * 10 + (sequence[pos] - '0');
+      if (value > kLargestValue) value = kLargestValue;
       ++pos;
     }
     params[count++] = static_cast<int16_t>(value);
-    // A third digit, or anything but ';', ends the parameters.
+    // Anything but ';' after the digits ends the parameters.
     if (pos >= final_index || sequence[pos] != ';') break;
     ++pos;
     // A ';' before the final byte still announces a (missing) parameter.
