@@ -1,6 +1,7 @@
 #include "screen/screen.h"
 #include "term/terminal.h"
 #include "transfer/receivers.h"
+#include "transfer/zok.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void detector_feed(AutoStartDetector& detector, uint8_t byte) {
 }
 
 void auto_start_feed_both(uint8_t byte) {
-  detector_feed(zok_detector, byte);
+  // Quiet while ZOK sends: the remote may echo the sender's own header.
+  if (!zok_sending) detector_feed(zok_detector, byte);
   detector_feed(zmodem_detector, byte);
 }

@@ -1,9 +1,8 @@
-// The ZOK and ZMODEM receives started by the terminal's detectors.
+// The ZMODEM receive started by the terminal's detector (the ZOK one is in
+// zok_receive.cpp).
 #include "transfer/receivers.h"
 
 #include "transfer/batch_protocols.h"
-
-void zok_receive() {}
 
 void zmodem_receive(int from_menu) {
   batch_receive(from_menu ? kBatchYmodem : kBatchZmodem);

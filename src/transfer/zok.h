@@ -1,0 +1,30 @@
+// The ZOK protocol: line-oriented, every character printable 7-bit or CR,
+// checksum or CRC, two encodings, run-length compression, resume, and a
+// "#BREAK#" line from either side.
+#pragma once
+#include <cstdint>
+
+#include "transfer/services.h"
+
+// Set while the sender runs: the ZOK start detector stays quiet, so that
+// the sender's own header echoed by the remote end starts no receive.
+extern uint16_t zok_sending;
+
+// Sends the open file transfer_handle under the name in
+// transfer_file_name; closes the file on every way out.
+void zok_send(SendMode mode);
+// Receives into the download folder; called once the start text was seen.
+void zok_receive();
+
+// Reads one line (without its CR) into zok_line_buffer. Waits `timeout_s`
+// seconds of silence at most (0: no limit). The character count; 0 on a
+// failure (the message is shown) or an empty line.
+int zok_read_line(int timeout_s);
+extern char zok_line_buffer[];
+
+// Sends `length` characters and a CR. 1 when sent, 0 when the user stopped
+// it with Ctrl-X (the file is then closed and "#BREAK#" sent).
+int zok_send_packet(const char* line, int length, SendMode mode);
+
+// The speed the progress fields use while a transfer runs.
+extern int32_t zok_current_speed;

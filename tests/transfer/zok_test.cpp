@@ -1,0 +1,263 @@
+// ZOK both ways against a scripted remote: what the sender puts on the
+// line is fed to the receiver, and the receiver's answers to the sender.
+#include "transfer/zok.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "pc/keyboard.h"
+#include "serial/port_driver.h"
+#include "term/terminal.h"
+#include "transfer/line_fixture.h"
+#include "transfer/services.h"
+
+namespace {
+
+constexpr char kStart[] = "\r@@!@@\r";
+
+class ZokTest : public ScriptedLineTest {
+ protected:
+  void SetUp() override {
+    ScriptedLineTest::SetUp();
+    std::snprintf(config.download_dir, sizeof config.download_dir, "%s/dl/", dir.c_str());
+    std::filesystem::create_directory(path("dl"));
+    // The remote's bytes reach the line a piece at a time, and are taken
+    // in before the clock moves on.
+    host.on_pump([this] {
+      messages_seen();
+      // No faster than the program reads, as flow control would hold a
+      // real remote.
+      if (line.waiting() > 0 || delivered_ >= remote_.size() ||
+          port_table[kLinePort].rx_count > 1024)
+        return false;
+      const size_t piece = std::min<size_t>(512, remote_.size() - delivered_);
+      line.inject(remote_.substr(delivered_, piece));
+      delivered_ += piece;
+      return true;
+    });
+  }
+
+  // Sends `name` (written with `data`) to a remote that answers each
+  // line as it comes: the acceptance after the header, then `packet`'s
+  // answer for each packet line, "#" for the end line. What the sender sent.
+  std::string send(const std::string& name, const std::string& data,
+                   const std::string& acceptance = "!03\r",
+                   std::function<std::string(int, const std::string&)> packet = nullptr,
+                   SendMode mode = kSendPlain) {
+    write_file(name, data);
+    std::snprintf(transfer_file_name, sizeof transfer_file_name, "%s", path(name).c_str());
+    transfer_handle = open_file(name, pc::kDosRead);
+    size_t scanned = 0;
+    int lines = 0;
+    int packets = 0;
+    line.on_write = [&] {
+      const std::string& out = line.sent();
+      for (size_t cr; (cr = out.find('\r', scanned)) != std::string::npos; scanned = cr + 1) {
+        const std::string text = out.substr(scanned, cr - scanned);
+        if (text.empty()) continue;
+        ++lines;
+        std::string reply;
+        if (lines == 2)
+          reply = acceptance;
+        else if (lines > 2 && text == "@@!@@")
+          reply = "#\r";
+        else if (lines > 2)
+          reply = packet ? packet(++packets, text) : "!\r";
+        if (!reply.empty()) remote(reply);
+      }
+      messages_seen();
+    };
+    zok_send(mode);
+    const std::string out = sent();
+    line.on_write = nullptr;
+    EXPECT_EQ(transfer_handle, pc::kDosNoHandle) << "the sender closes the file";
+    return out;
+  }
+
+  // Runs the receiver on what a sender sent (the detector took the start
+  // text); what the receiver answered.
+  std::string receive(const std::string& from_sender) {
+    EXPECT_EQ(from_sender.rfind(kStart, 0), 0u);
+    remote(from_sender.substr(std::strlen(kStart)));
+    line.on_write = [this] { messages_seen(); };
+    zok_receive();
+    line.on_write = nullptr;
+    return sent();
+  }
+
+  // The message line, with a message one column longer than its blanks.
+  std::string message() const { return text_at(22, 21, 23); }
+
+  // Bytes the remote sends next.
+  void remote(const std::string& bytes) { remote_ += bytes; }
+  std::string remote_;
+  size_t delivered_ = 0;
+
+  // Every message the window showed, in order, noted whenever the program
+  // writes to the line or pauses.
+  std::vector<std::string> messages;
+  void messages_seen() {
+    const std::string now = message();
+    if (!now.empty() && (messages.empty() || messages.back() != now)) messages.push_back(now);
+  }
+  bool saw(const std::string& text) const {
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+  }
+
+  // The receiver's answers to a sender's lines, all good.
+  static std::string good_answers(const std::string& from_sender) {
+    int lines = 0;
+    for (char c : from_sender) lines += c == '\r';
+    // CR, "@@!@@", fields, packets..., end line.
+    return "!03\r" + [&] {
+      std::string acks;
+      for (int i = 0; i < lines - 4; ++i) acks += "!\r";
+      return acks;
+    }() + "#\r";
+  }
+};
+
+std::string random_text(size_t size, unsigned seed) {
+  std::string bytes(size, 0);
+  std::mt19937 random(seed);
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+std::string text_with_runs(size_t size) {
+  std::string text;
+  while (text.size() < size) {
+    text += "Ligne de texte ";
+    text += std::string(200, ' ');
+    text += std::string(80, '=');
+    text += "\r\n";
+  }
+  text.resize(size);
+  return text;
+}
+
+std::string markers_and_pairs(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; bytes.size() < size; ++i) bytes += (i % 2) ? "\xbb" : "ab";
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST_F(ZokTest, FilesGoThroughWhole) {
+  struct Case {
+    const char* name;
+    std::string data;
+    const char* compress_flag;
+  } cases[] = {
+      {"vide.txt", "", " 1\r"},
+      {"archive.zip", random_text(10000, 1), " 0\r"},
+      {"texte.txt", text_with_runs(50000), " 1\r"},
+      {"bb.bin", markers_and_pairs(9000), " 1\r"},
+      {"hasard.bin", random_text(20000, 2), " 1\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const std::string out = send(c.name, c.data);
+    EXPECT_TRUE(saw("Transfert Reussi !"));
+    const size_t fields = std::strlen(kStart);
+    const std::string header = out.substr(fields, out.find('\r', fields) + 1 - fields);
+    EXPECT_NE(header.find(std::string(" 666 03") + c.compress_flag), std::string::npos) << header;
+    size_t longest = 0;
+    for (size_t at = 0, next; at < out.size(); at = next + 1) {
+      next = out.find('\r', at);
+      longest = std::max(longest, next - at);
+    }
+    EXPECT_LE(longest, 8200u);
+    for (unsigned char ch : out) ASSERT_TRUE(ch == '\r' || (ch >= 0x20 && ch < 0x80));
+
+    EXPECT_EQ(receive(out), good_answers(out));
+    EXPECT_EQ(message(), "Réception Parfaite !"_cp437);
+    EXPECT_TRUE(read_file(std::string("dl/") + c.name) == c.data);
+  }
+}
+
+TEST_F(ZokTest, BadPacketIsAskedAgainAndTheLastIsCut) {
+  const std::string data = random_text(5000, 3);
+  const std::string out = send("a.bin", data);
+  // The first packet line damaged on the way, then sent again whole.
+  const size_t first = out.find('\r', std::strlen(kStart)) + 1;
+  const size_t first_end = out.find('\r', first);
+  std::string damaged = out.substr(0, first_end + 1);
+  damaged[first + 20] ^= 0x04;
+  const std::string answers =
+      receive(damaged + out.substr(first, first_end + 1 - first) + out.substr(first_end + 1));
+  EXPECT_EQ(answers, "!03\r?\r!\r!\r#\r");
+  EXPECT_TRUE(read_file("dl/a.bin") == data) << "5000 bytes, not two whole packets";
+}
+
+TEST_F(ZokTest, ResumeOnlyAbove3000Bytes) {
+  config.zok_resume = 1;
+  const std::string data = random_text(8000, 4);
+  const std::string out = send("r.bin", data);
+  struct Case {
+    size_t kept;
+    const char* acceptance;
+  } cases[] = {{3000, "!03\r"}, {3001, "!03 3001\r"}};
+  for (const Case& c : cases) {
+    write_file("dl/r.bin", data.substr(0, c.kept));
+    // Only the acceptance matters here: a break line ends the transfer.
+    const std::string answers = receive(out.substr(0, out.find('\r', 7) + 1) + "\r#BREAK#\r");
+    EXPECT_EQ(answers, c.acceptance);
+    EXPECT_EQ(message(), "Abandon du Remote.");
+  }
+  // The sender starts at the offset it is given.
+  write_file("dl/r.bin", data.substr(0, 5000));
+  const std::string resumed = send("r.bin", data, "!03 5000\r");
+  EXPECT_EQ(receive(resumed), good_answers(resumed).replace(0, 4, "!03 5000\r"));
+  EXPECT_TRUE(read_file("dl/r.bin") == data);
+}
+
+TEST_F(ZokTest, SenderFailures) {
+  struct Case {
+    const char* acceptance;
+    std::function<std::string(int, const std::string&)> packet;
+    const char* message;
+  } cases[] = {
+      {"", nullptr, "Time out"},
+      {"?\r", nullptr, "Pas de réponse là bas!"_cp437},
+      {"!03 99999\r", nullptr, "Erreur de taille !!!"},
+      {"!03\r", [](int, const std::string&) { return std::string("?\r"); }, "Plus de 5 Retries !"},
+      {"!03\r", [](int, const std::string&) { return std::string("#BREAK#\r"); },
+       "Abandon du Remote."},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    const std::string out = send("f.bin", std::string(4000, 'f'), c.acceptance, c.packet);
+    EXPECT_TRUE(saw(c.message)) << c.message;
+    EXPECT_EQ(out.find("@@!@@\r", 7), std::string::npos) << "no end line after a failure";
+  }
+}
+
+TEST_F(ZokTest, UserStopsTheSenderWithABreakLine) {
+  // A stuck line: the header passes, then the queue fills with the first
+  // (long) packet line when Ctrl-X comes.
+  line.limit_write_room(200);
+  host.at(6'000'000, [] { pc::keyboard_event(0x2D, 24, 0); });
+  host.at(12'000'000, [this] { line.unlimit_write_room(); });
+  const std::string out = send("u.bin", markers_and_pairs(20000));
+  EXPECT_TRUE(saw("Envoi stoppé par User !"_cp437));
+  EXPECT_NE(out.find("\r#BREAK#\r"), std::string::npos);
+}
+
+TEST_F(ZokTest, DetectorQuietWhileSending) {
+  zok_sending = 1;
+  auto_start_feed('\r');
+  for (char c : std::string("@@!@@\r")) auto_start_feed(static_cast<uint8_t>(c));
+  EXPECT_EQ(text_at(25, 10, 16), "") << "no receive window";
+  zok_sending = 0;
+}
+
+}  // namespace
