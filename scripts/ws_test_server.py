@@ -24,7 +24,6 @@ def arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0, help="0: a free one")
     parser.add_argument("--page", help="file sent on /page")
-    parser.add_argument("--page-hex", help="bytes sent on /page, in hex")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     return parser.parse_args()
@@ -35,8 +34,6 @@ async def main(options):
     if options.page:
         with open(options.page, "rb") as f:
             page = f.read()
-    elif options.page_hex:
-        page = bytes.fromhex(options.page_hex)
 
     async def handler(ws, path):
         if path == "/page":

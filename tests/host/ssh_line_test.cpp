@@ -9,6 +9,7 @@
 #include "host/clock.h"
 #include "host/net/ssh_host_key.h"
 #include "line_test_util.h"
+#include "pc/bios_data.h"
 #include "support/ssh_server.h"
 #include "support/telnet_server.h"
 
@@ -53,6 +54,15 @@ TEST_F(SshLineTest, ShellWithAnsiPtyAndCarrierUntilTheChannelCloses) {
   EXPECT_TRUE(pump_until(loop, [&] { return !line.modem_inputs().dcd; }));
   const uint8_t byte = 'x';
   EXPECT_EQ(line.write(&byte, 1), 1u);  // a dead wire neither blocks nor fails
+}
+
+TEST_F(SshLineTest, PtyHasTheRowsOfTheVideoMode) {
+  server.trust_real_key();
+  pc::bda_write8(pc::kBdaRowsMinusOne, 49);
+  SshLine line(loop, target(), false);
+  ASSERT_EQ(call(line), "");
+  const std::string banner = read_until(loop, line, "Votre nom ? ");
+  EXPECT_NE(banner.find("TAILLE=50 80"), std::string::npos) << banner;
 }
 
 TEST_F(SshLineTest, UnknownKeyIsRefusedWithItsFingerprintUntilAccepted) {

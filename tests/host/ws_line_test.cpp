@@ -47,6 +47,28 @@ TEST_F(WsLineTest, PageArrivesAndTheServersCloseDropsCarrier) {
   EXPECT_EQ(line.write(&byte, 1), 1u);  // a dead wire neither blocks nor fails
 }
 
+TEST_F(WsLineTest, RtsOffHoldsTheServerBackAndNothingIsLost) {
+  std::string page;
+  for (int i = 0; page.size() < 300'000; ++i) page += static_cast<char>(i * 7 + i / 251);
+  WsServer server("", "", page);
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  WsLine line(loop, url(server.base_url() + "/page"));
+  line.set_modem_outputs(true, false);
+  ASSERT_EQ(call(line), "");
+  for (int i = 0; i < 20; ++i) loop.run_once(loop.now_us() + 10'000);
+  // Held back: no more than the receive ring waits on this side.
+  std::string got;
+  uint8_t buffer[4096];
+  for (size_t n; (n = line.read(buffer, sizeof buffer)) > 0;) got.append((char*)buffer, n);
+  EXPECT_LE(got.size(), WsLine::kReceiveRing);
+  EXPECT_TRUE(line.modem_inputs().dcd);
+  line.set_modem_outputs(true, true);
+  got += read_until(loop, line, "fin");
+  EXPECT_EQ(got.size(), page.size() + 3);
+  EXPECT_TRUE(got == page + "fin");
+  EXPECT_TRUE(pump_until(loop, [&] { return !line.modem_inputs().dcd; }));
+}
+
 TEST_F(WsLineTest, PingsAreAnsweredAndSentBytesGoOutAsOneMessage) {
   WsServer server;
   if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
@@ -58,6 +80,9 @@ TEST_F(WsLineTest, PingsAreAnsweredAndSentBytesGoOutAsOneMessage) {
   ASSERT_TRUE(line.modem_inputs().dcd);
   send_all(loop, line, "3615 ZOKA\r");
   EXPECT_EQ(read_until(loop, line, "\r"), "binary:3615 ZOKA\r");
+  line.set_modem_outputs(true, true);
+  line.set_modem_outputs(false, true);  // DTR drop: hung up at once
+  EXPECT_FALSE(line.modem_inputs().dcd);
 }
 
 TEST_F(WsLineTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheName) {

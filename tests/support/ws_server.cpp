@@ -15,22 +15,12 @@ constexpr char kPython[] = "/usr/bin/python3";
 
 constexpr char kScript[] = ZOKA_SOURCE_DIR "/scripts/ws_test_server.py";
 
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
 }  // namespace
 
 // Clear the page, a title in red at row 1 column 1, a few mosaic blocks.
 const char kWsTestPage[] = "\x0c\x1f\x41\x41\x1b\x41ZOKA TEST\x0e\x7f\x7f\x0f\r\n";
 
-WsServer::WsServer(const std::string& certificate, const std::string& key)
+WsServer::WsServer(const std::string& certificate, const std::string& key, const std::string& page)
     : tls_(!certificate.empty()) {
   if (access(kPython, X_OK) != 0 ||
       std::system((std::string(kPython) + " -c 'import websockets' 2>/dev/null").c_str()) != 0) {
@@ -42,17 +32,25 @@ WsServer::WsServer(const std::string& certificate, const std::string& key)
     unavailable_ = "no pipe";
     return;
   }
-  const std::string page = hex(kWsTestPage);
+  char pattern[] = "/tmp/zoka-ws-page-XXXXXX";
+  const int page_fd = mkstemp(pattern);
+  if (page_fd < 0 ||
+      write(page_fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) {
+    unavailable_ = "no temporary file";
+    return;
+  }
+  close(page_fd);
+  page_file_ = pattern;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
     if (tls_) {
-      execl(kPython, kPython, kScript, "--page-hex", page.c_str(), "--cert", certificate.c_str(),
+      execl(kPython, kPython, kScript, "--page", page_file_.c_str(), "--cert", certificate.c_str(),
             "--key", key.c_str(), static_cast<char*>(nullptr));
     } else {
-      execl(kPython, kPython, kScript, "--page-hex", page.c_str(), static_cast<char*>(nullptr));
+      execl(kPython, kPython, kScript, "--page", page_file_.c_str(), static_cast<char*>(nullptr));
     }
     _exit(127);
   }
@@ -72,6 +70,7 @@ WsServer::~WsServer() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
+  if (!page_file_.empty()) unlink(page_file_.c_str());
 }
 
 std::string WsServer::base_url() const {

@@ -18,7 +18,9 @@ extern const char kWsTestPage[];
 
 class WsServer {
  public:
-  explicit WsServer(const std::string& certificate = "", const std::string& key = "");
+  // `page`: what /page sends instead of kWsTestPage.
+  explicit WsServer(const std::string& certificate = "", const std::string& key = "",
+                    const std::string& page = kWsTestPage);
   ~WsServer();
   WsServer(const WsServer&) = delete;
   WsServer& operator=(const WsServer&) = delete;
@@ -31,6 +33,7 @@ class WsServer {
 
  private:
   std::string unavailable_;
+  std::string page_file_;
   bool tls_ = false;
   uint16_t port_ = 0;
   pid_t pid_ = -1;
