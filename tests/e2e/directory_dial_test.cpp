@@ -2,64 +2,22 @@
 // program's own copy has two entries whose numbers the built-in modem's
 // phonebook sends to a loopback BBS, one of them busy twice first.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "config/config_block.h"
 #include "config/config_text.h"
-#include "config/program_image.h"
+#include "support/program_copy.h"
 #include "support/telnet_server.h"
 #include "support/tmux_session.h"
 
 namespace {
 
+using zoka_test::ProgramCopy;
 using zoka_test::TelnetServer;
 using zoka_test::TmuxSession;
-
-// A copy of the built program with its settings record changed by `edit`.
-class ProgramCopy {
- public:
-  template <typename Edit>
-  explicit ProgramCopy(Edit edit) {
-    char pattern[] = "/tmp/zoka-e2e-dial-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    dir_ = pattern;
-    path_ = dir_ + "/zoka";
-    std::ifstream in(zoka_test::zoka_binary(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < kImageTrailerBytes) return;
-    const auto image = parse_image_trailer(
-        reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - kImageTrailerBytes),
-        bytes.size());
-    if (!image) return;
-    const auto layout = parse_image_header(reinterpret_cast<const uint8_t*>(bytes.data() + *image),
-                                           *image, bytes.size() - kImageTrailerBytes - *image);
-    if (!layout) return;
-    ConfigBlock record;
-    std::memcpy(&record, bytes.data() + layout->record_offset, sizeof record);
-    edit(record);
-    std::memcpy(bytes.data() + layout->record_offset, &record, sizeof record);
-    std::ofstream(path_, std::ios::binary) << bytes;
-    chmod(path_.c_str(), 0755);
-    book_ = dir_ + "/phonebook";
-  }
-  ~ProgramCopy() {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  bool ok() const { return !book_.empty(); }
-  const std::string& path() const { return path_; }
-  const std::string& phonebook() const { return book_; }
-
- private:
-  std::string dir_, path_, book_;
-};
 
 void set_entry(ConfigBlock& b, int index, const char* name, const char* number, uint8_t terminal) {
   DirectoryEntry& e = b.directory[index];
@@ -81,12 +39,13 @@ TEST(DirectoryDialInTmux, BusyTwiceThenConnectedThenAnAnsiEntry) {
     b.redial_pause = 2;
   });
   ASSERT_TRUE(program.ok());
+  const std::string phonebook = program.dir() + "/phonebook";
   {
-    std::ofstream book(program.phonebook());
+    std::ofstream book(phonebook);
     book << "01 45 00 01 " << server.address() << "\n"
          << "01 45 00 02 busy,busy," << server.address() << "\n";
   }
-  TmuxSession session(program.path(), {"ZOKA_COM3=modem", "ZOKA_PHONEBOOK=" + program.phonebook()});
+  TmuxSession session(program.path(), {"ZOKA_COM3=modem", "ZOKA_PHONEBOOK=" + phonebook});
   ASSERT_TRUE(session.wait_for("ALT-Z")) << session.capture();
   session.press("M-d");
   ASSERT_TRUE(session.wait_for("Petit répertoire téléphonique")) << session.capture();

@@ -1,0 +1,42 @@
+#include "support/program_copy.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "config/program_image.h"
+#include "support/tmux_session.h"
+
+namespace zoka_test {
+
+ProgramCopy::ProgramCopy(const std::function<void(ConfigBlock&)>& edit) {
+  char pattern[] = "/tmp/zoka-program-copy-XXXXXX";
+  if (!mkdtemp(pattern)) return;
+  dir_ = pattern;
+  path_ = dir_ + "/zoka";
+  std::ifstream in(zoka_binary(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < kImageTrailerBytes) return;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto image = parse_image_trailer(data + bytes.size() - kImageTrailerBytes, bytes.size());
+  if (!image) return;
+  const auto layout =
+      parse_image_header(data + *image, *image, bytes.size() - kImageTrailerBytes - *image);
+  if (!layout) return;
+  ConfigBlock record;
+  std::memcpy(&record, bytes.data() + layout->record_offset, sizeof record);
+  edit(record);
+  std::memcpy(bytes.data() + layout->record_offset, &record, sizeof record);
+  std::ofstream(path_, std::ios::binary) << bytes;
+  ok_ = chmod(path_.c_str(), 0755) == 0;
+}
+
+ProgramCopy::~ProgramCopy() {
+  if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+}  // namespace zoka_test
