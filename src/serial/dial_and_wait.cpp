@@ -245,7 +245,7 @@ Dialer::Turn Dialer::on_answer() {
 bool Dialer::wait_phase() {
   while (seconds_since(start_) <= wait_s_) {
     if (carrier_ends_wait()) return false;
-    put_number(kTextCol, 13, "Attente: %d  ", wait_s_ + start_ - seconds_of_day(), kAttrBox);
+    put_number(kTextCol, 13, "Attente: %d  ", wait_s_ - seconds_since(start_), kAttrBox);
     Turn turn = Turn::kGoOn;
     if (key_waiting()) turn = on_key(get_key(), wait_s_, kWaitRow);
     if (turn == Turn::kGoOn && port_rx_ready(port_)) turn = on_answer();

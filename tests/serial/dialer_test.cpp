@@ -149,6 +149,23 @@ TEST_F(DialerTest, NoCarrierAfterTwentySecondsPausesThenRedialsAsAttemptTwo) {
   key("\x1b");
 }
 
+// The DOS time of day starts again at midnight: a wait across it still
+// lasts its seconds.
+TEST_F(DialerTest, AWaitAcrossMidnightLastsItsSeconds) {
+  HarnessOptions options;
+  options.wall_start = HarnessOptions::local_time(2024, 3, 15, 23, 59);
+  options.configure = [](ConfigBlock& b) { b.connect_wait = 90; };
+  start(options);
+  key(kAltD);
+  h->type("1");
+  const uint64_t dialed_ms = sent_at_ms("ATDT5551234\r");
+  h->take_sent();
+  const uint64_t gave_up_ms = sent_at_ms(" ", 200'000);
+  EXPECT_GE(gave_up_ms - dialed_ms, 90'000u);
+  EXPECT_LE(gave_up_ms - dialed_ms, 92'000u);
+  key("\x1b");
+}
+
 TEST_F(DialerTest, ResultWordsInTheirOrderAndWhatEachDoes) {
   start();
   const struct {
