@@ -4,6 +4,7 @@
 #include "screen/screen.h"
 #include "term/qnx.h"
 #include "term/terminal.h"
+#include "transfer/ascii_send.h"
 
 uint8_t mode_tty = 1;
 uint8_t mode_ansi = 0;
@@ -28,6 +29,8 @@ void set_terminal_mode(uint8_t start_terminal) {
   }
   screen_state.fill_attr = mode_qnx ? &qnx_attr : nullptr;
   screen_state.videotex_palette = mode_videotex;
+  ascii_echo_step = terminal_step;
+  ascii_videotex_mode = &mode_videotex;
 }
 
 void apply_terminal_settings() {

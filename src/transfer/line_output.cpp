@@ -12,16 +12,22 @@ namespace {
 constexpr uint64_t kRoomPoll_us = 1000;
 }  // namespace
 
-void wait_tx_room(uint16_t room) {
+bool wait_tx_room_unless(uint16_t room, bool (*stop)()) {
   const int port = line_settings.port;
-  if (!port_is_open(port)) return;
+  if (!port_is_open(port)) return true;
   const uint16_t size = port_table[port].tx_size;
   if (room > size) room = size;
   while (port_is_open(port) && port_tx_free(port) < room) {
+    if (stop && stop()) return false;
     pc::pump_now();
     if (port_tx_free(port) >= room) break;
     pc::wait_for_event(pc::now_us() + kRoomPoll_us);
   }
+  return true;
+}
+
+void wait_tx_room(uint16_t room) {
+  wait_tx_room_unless(room, nullptr);
 }
 
 void line_put(uint8_t byte) {

@@ -10,3 +10,5 @@ void line_write_text(const char* text);
 // Blocks until the transmit queue holds at least `room` free bytes (at most
 // its size).
 void wait_tx_room(uint16_t room);
+// The same, asking `stop` while it waits; false when `stop` said so.
+bool wait_tx_room_unless(uint16_t room, bool (*stop)());

@@ -23,6 +23,10 @@ constexpr int kProgressChars = 101;
 constexpr int kProgressBytes = 66;
 constexpr char kBreak[] = "#BREAK#";
 
+bool ctrl_x_pressed() {
+  return key_waiting() && get_key() == kCtrlX;
+}
+
 int line_failure(const char* message) {
   zok_window.message(message);
   alarm_beep(1);
@@ -78,21 +82,16 @@ int zok_read_line(int timeout_s) {
 int zok_send_packet(const char* line, int length, SendMode mode) {
   const int port = line_settings.port;
   for (int i = 0; i < length;) {
-    while (port_tx_free(port) < 2) {
-      if (key_waiting() && get_key() == kCtrlX) {
-        alarm_beep(1);
-        zok_window.message("Envoi stoppé par User !"_cp437);
-        pc::dos_close(transfer_handle);
-        transfer_handle = pc::kDosNoHandle;
-        delay_ms(2000);
-        line_put(kCr);
-        line_write_text(kBreak);
-        line_put(kCr);
-        return 0;
-      }
-      if (!port_is_open(port)) return 0;
-      pc::pump_now();
-      if (port_tx_free(port) < 2) pc::wait_for_event(pc::now_us() + 1000);
+    if (!wait_tx_room_unless(2, ctrl_x_pressed)) {
+      alarm_beep(1);
+      zok_window.message("Envoi stoppé par User !"_cp437);
+      pc::dos_close(transfer_handle);
+      transfer_handle = pc::kDosNoHandle;
+      delay_ms(2000);
+      line_put(kCr);
+      line_write_text(kBreak);
+      line_put(kCr);
+      return 0;
     }
     if (mode == kSendSlow) delay_ms(120);
     // Up to the next progress step in one go, as the queue has room.

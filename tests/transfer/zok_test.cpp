@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "serial/port_driver.h"
 #include "term/terminal.h"
+#include "transfer/command_line_send.h"
 #include "transfer/line_fixture.h"
 #include "transfer/services.h"
 
@@ -44,6 +45,40 @@ class ZokTest : public ScriptedLineTest {
     });
   }
 
+  // A remote that answers each ZOK line as it reaches the wire: the
+  // acceptance after a header, `packet`'s answer (default "!") for each
+  // packet line, "#" for the end line.
+  void answer_lines(const std::string& acceptance,
+                    std::function<std::string(int, const std::string&)> packet = nullptr) {
+    scanned_ = 0;
+    line.on_write = [this, acceptance, packet] {
+      const std::string& out = line.sent();
+      for (size_t cr; (cr = out.find('\r', scanned_)) != std::string::npos; scanned_ = cr + 1) {
+        const std::string text = out.substr(scanned_, cr - scanned_);
+        if (text.empty()) continue;
+        std::string reply;
+        if (text == "@@!@@" && !in_transfer_) {
+          header_next_ = true;
+          packets_ = 0;
+        } else if (text == "@@!@@") {
+          reply = "#\r";
+          in_transfer_ = false;
+        } else if (header_next_) {
+          reply = acceptance;
+          header_next_ = false;
+          in_transfer_ = true;
+        } else if (in_transfer_) {
+          reply = packet ? packet(++packets_, text) : "!\r";
+        }
+        remote(reply);
+      }
+      messages_seen();
+    };
+  }
+  size_t scanned_ = 0;
+  bool in_transfer_ = false, header_next_ = false;
+  int packets_ = 0;
+
   // Sends `name` (written with `data`) to a remote that answers each
   // line as it comes: the acceptance after the header, then `packet`'s
   // answer for each packet line, "#" for the end line. What the sender sent.
@@ -54,29 +89,11 @@ class ZokTest : public ScriptedLineTest {
     write_file(name, data);
     std::snprintf(transfer_file_name, sizeof transfer_file_name, "%s", path(name).c_str());
     transfer_handle = open_file(name, pc::kDosRead);
-    size_t scanned = 0;
-    int lines = 0;
-    int packets = 0;
-    line.on_write = [&] {
-      const std::string& out = line.sent();
-      for (size_t cr; (cr = out.find('\r', scanned)) != std::string::npos; scanned = cr + 1) {
-        const std::string text = out.substr(scanned, cr - scanned);
-        if (text.empty()) continue;
-        ++lines;
-        std::string reply;
-        if (lines == 2)
-          reply = acceptance;
-        else if (lines > 2 && text == "@@!@@")
-          reply = "#\r";
-        else if (lines > 2)
-          reply = packet ? packet(++packets, text) : "!\r";
-        if (!reply.empty()) remote(reply);
-      }
-      messages_seen();
-    };
+    answer_lines(acceptance, packet);
     zok_send(mode);
     const std::string out = sent();
     line.on_write = nullptr;
+    in_transfer_ = header_next_ = false;
     EXPECT_EQ(transfer_handle, pc::kDosNoHandle) << "the sender closes the file";
     return out;
   }
@@ -258,6 +275,31 @@ TEST_F(ZokTest, DetectorQuietWhileSending) {
   for (char c : std::string("@@!@@\r")) auto_start_feed(static_cast<uint8_t>(c));
   EXPECT_EQ(text_at(25, 10, 16), "") << "no receive window";
   zok_sending = 0;
+}
+
+TEST_F(ZokTest, CommandLineSendsEveryMatchAsItsOwnTransfer) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.bin"}) write_file(name, name);
+  answer_lines("!03\r");
+  const std::string pattern = path("*.TXT");
+  std::vector<std::string> words = {"zoka", "send", "Zok", pattern};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  EXPECT_EQ(command_line_send(static_cast<int>(argv.size()), argv.data()), 0);
+  const std::string out = sent();
+  line.on_write = nullptr;
+  for (const char* name : {" a.txt ", " b.txt ", " c.txt "})
+    EXPECT_NE(out.find(name), std::string::npos) << name;
+  EXPECT_EQ(out.find("d.bin"), std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '@'), 3 * 8) << "a header and an end line each";
+
+  std::vector<std::string> missing = {"zoka", "SEND", "XMODEM", path("absent.txt")};
+  std::vector<char*> argv2;
+  for (std::string& w : missing) argv2.push_back(w.data());
+  EXPECT_EQ(command_line_send(4, argv2.data()), 0);
+  std::vector<std::string> other = {"zoka", "RECV"};
+  std::vector<char*> argv3;
+  for (std::string& w : other) argv3.push_back(w.data());
+  EXPECT_EQ(command_line_send(2, argv3.data()), -1);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// Sending a text file as if typed: one CR per line end, SUB dropped,
+// 7-bit folding, pacing for slow lines and Videotex servers, the remote
+// echo kept on the screen.
+#pragma once
+#include <cstdint>
+
+#include "transfer/services.h"
+
+// Sends the open file and closes it. Escape stops it.
+void ascii_send(int handle, SendMode mode);
+
+// Set by the emulators: one terminal step (shows a received byte), and the
+// flag that says Videotex is the active emulation.
+extern void (*ascii_echo_step)();
+extern const uint8_t* ascii_videotex_mode;
+
+// The pause after a line end at a line speed.
+uint16_t ascii_line_end_delay_ms(uint16_t speed);
