@@ -1,6 +1,8 @@
 // Batch receive, ZMODEM (started by the detector) or YMODEM batch (from
 // the receive menu): the window, the keyboard abort, the end of the
 // session.
+#include "transfer/batch_receive.h"
+
 #include <memory>
 
 #include "config/config_block.h"
@@ -21,8 +23,12 @@ void batch_receive(int mode) {
     put_text_at(28, 8, " RECEPTION Z-MODEM ", kAttrTitle);
   else
     put_text_at(30, 8, " RECEPTION Y-MODEM Batch ", kAttrTitle);
-  batch_progress = BatchProgress{};
   ZmPortLink link(line_settings.port);
+  batch_receive_files(mode, link);
+}
+
+bool batch_receive_files(int mode, ZmLink& link) {
+  batch_progress = BatchProgress{};
   auto zmodem = std::make_unique<ZmodemReceiver>();
   auto ymodem = std::make_unique<YmodemBatchReceiver>();
   zm::Session& s = mode == kBatchZmodem ? zmodem->s : ymodem->s;
@@ -51,4 +57,5 @@ void batch_receive(int mode) {
   batch_message(mode == kBatchZmodem ? "Transfert Z-Modem Terminé ."_cp437
                                      : "Transfert Y-Modem Batch Terminé ."_cp437);
   alarm_beep(3);
+  return ok;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "config/config_block.h"
+#include "faulty_line.h"
 #include "host/clock.h"
 #include "host/event_loop.h"
 #include "host/line/exec_line.h"
@@ -54,13 +55,15 @@ class BatchPeerTest : public ScreenTest {
     ScreenTest::TearDown();
   }
 
-  // Starts `command` in the "src" folder as the remote end.
-  void start_peer(const std::string& command) {
+  // Starts `command` in the "src" folder as the remote end, behind a relay
+  // that damages the line as `faults` says.
+  void start_peer(const std::string& command, FaultPlan faults = {}) {
     stop_peer();
     peer = std::make_unique<host::ExecLine>(
         loop, "cd '" + dir + "/src' && exec " + command + " 2>/dev/null");
     ASSERT_EQ(peer->open(), "");
-    pc::uart(kLinePort).attach(peer.get());
+    relay = std::make_unique<FaultyLine>(*peer, faults);
+    pc::uart(kLinePort).attach(relay.get());
     line_settings = LineSettings{kLinePort, 57600, 0, 8, 1, 1, 0};
     ASSERT_TRUE(port_open(kLinePort, 57600, 0, 8, 1, 4096, 10240));
   }
@@ -69,6 +72,7 @@ class BatchPeerTest : public ScreenTest {
     if (!peer) return;
     port_close(kLinePort);
     pc::uart(kLinePort).attach(nullptr);
+    relay.reset();
     peer.reset();
   }
 
@@ -111,5 +115,6 @@ class BatchPeerTest : public ScreenTest {
   host::EventLoop loop{clock};
   host::PcHost pc_host{loop};
   std::unique_ptr<host::ExecLine> peer;
+  std::unique_ptr<FaultyLine> relay;
   std::string dir;
 };

@@ -1,0 +1,98 @@
+#include "transfer/jmodem_link.h"
+
+#include <cstdio>
+
+#include "pc/cp437.h"
+#include "pc/machine.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/port_driver.h"
+#include "transfer/services.h"
+#include "transfer/status_window.h"
+
+namespace {
+constexpr int kSyncReads = 10;
+constexpr int kSyncCans = 8;
+constexpr uint16_t kMinRoom = 2;
+constexpr uint64_t kRoomPoll_us = 1000;
+}  // namespace
+
+int jmodem_read(JmodemState& j) {
+  const int c = wait_byte(1, 1);
+  if (c == kWaitUserAbort) j.user_abort = true;
+  return c < 0 ? -1 : c;
+}
+
+void jmodem_put(uint8_t byte) {
+  port_put(line_settings.port, byte);
+}
+
+bool jmodem_send_bytes(JmodemState& j, const uint8_t* bytes, size_t count) {
+  const int port = line_settings.port;
+  bool shown = false;
+  for (size_t i = 0; i < count;) {
+    const uint16_t room = port_tx_free(port);
+    if (room < kMinRoom) {
+      if (!shown) put_text_at(1, 1, " Port Plein ", kAttrTitle);
+      shown = true;
+      if (key_waiting() && get_key() == 24) {
+        j.user_abort = true;
+        return false;
+      }
+      pc::pump_now();
+      if (port_tx_free(port) < kMinRoom) pc::wait_for_event(pc::now_us() + kRoomPoll_us);
+      continue;
+    }
+    if (shown) put_text_at(1, 1, "            ", kAttrTitle);
+    shown = false;
+    const size_t n = room - 1 < count - i ? room - 1 : count - i;
+    for (size_t k = 0; k < n; ++k) port_put(port, bytes[i + k]);
+    i += n;
+  }
+  if (shown) put_text_at(1, 1, "            ", kAttrTitle);
+  return true;
+}
+
+void jmodem_cancel(int count) {
+  for (int i = 0; i < count; ++i) jmodem_put(kJmodemCan);
+}
+
+bool jmodem_synchronise(JmodemState& j) {
+  port_flush_rx(line_settings.port);
+  jmodem_message(" Synchro Tx/Rx...");
+  for (int i = 0; i < kSyncReads && !j.user_abort; ++i) {
+    const int c = jmodem_read(j);
+    if (c == kJmodemAck) return true;
+    if (c == kJmodemNak) {
+      jmodem_put(kJmodemAck);
+      return true;
+    }
+    if (c == kJmodemCan) {
+      jmodem_message("Annulé par l'autre."_cp437);
+      return false;
+    }
+    jmodem_put(kJmodemNak);
+  }
+  jmodem_message(j.user_abort ? "Abandon Utilisateur" : "Time-Out!!!! STOP. ");
+  alarm_beep(2);
+  jmodem_cancel(kSyncCans);
+  return false;
+}
+
+void jmodem_show(const JmodemState& j) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld ",
+                static_cast<long>(j.sending ? j.file_size - j.bytes : j.bytes));
+  transfer_value(kValueColumn, 14, text, 7);
+  std::snprintf(text, sizeof text, "%d ", j.speed);
+  transfer_value(kValueColumn, 15, text, 7);
+  std::snprintf(text, sizeof text, "%d ", j.block_number);
+  transfer_value(kValueColumn, 16, text, 7);
+  std::snprintf(text, sizeof text, "%d ", j.block_length);
+  transfer_value(kValueColumn, 17, text, 7);
+}
+
+void jmodem_message(const char* text) {
+  jmodem_window.message(text);
+}

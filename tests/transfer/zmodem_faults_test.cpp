@@ -1,0 +1,92 @@
+// ZMODEM against lrzsz over a line that flips or drops one byte in 10 KB,
+// in either direction: every file ends identical, or the session says it
+// failed. A sender killed midway and started again resumes to the same
+// file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "batch_peer_fixture.h"
+#include "transfer/batch_protocols.h"
+#include "transfer/batch_receive.h"
+#include "transfer/batch_send_list.h"
+#include "transfer/zmodem_port_link.h"
+
+namespace {
+
+struct FaultCase {
+  const char* name;
+  bool drop;
+  bool from_peer;
+  bool to_peer;
+};
+
+constexpr FaultCase kFaultCases[] = {
+    {"flip from peer", false, true, false}, {"drop from peer", true, true, false},
+    {"flip to peer", false, false, true},   {"drop to peer", true, false, true},
+    {"flip both ways", false, true, true},
+};
+
+FaultPlan plan_of(const FaultCase& c) {
+  FaultPlan plan;
+  plan.period = 10240;
+  plan.skip = 2000;  // the handshake goes through
+  plan.drop = c.drop;
+  plan.from_peer = c.from_peer;
+  plan.to_peer = c.to_peer;
+  return plan;
+}
+
+using ZmodemOnDamagedLine = BatchPeerTest;
+
+TEST_F(ZmodemOnDamagedLine, ReceiveFromSz) {
+  const std::string data = random_bytes(400000, 11);
+  write_file(src("data.bin"), data);
+  for (const FaultCase& c : kFaultCases) {
+    std::filesystem::remove(dl("data.bin"));
+    start_peer("sz data.bin", plan_of(c));
+    ZmPortLink link(kLinePort);
+    const bool ok = batch_receive_files(kBatchZmodem, link);
+    wait_peer_exit();
+    if (c.from_peer) EXPECT_GT(relay->damaged, 0u) << c.name;
+    if (ok) EXPECT_TRUE(read_file(dl("data.bin")) == data) << c.name;
+    EXPECT_TRUE(ok || peer->exit_status() != 0) << c.name;
+  }
+}
+
+TEST_F(ZmodemOnDamagedLine, SendToRz) {
+  // rz drains the line after each error until it is quiet: fewer bytes
+  // keep the test short.
+  const std::string data = random_bytes(200000, 12);
+  const std::string path = dir + "/data.bin";
+  write_file(path, data);
+  for (const FaultCase& c : kFaultCases) {
+    std::filesystem::remove(src("data.bin"));
+    start_peer("rz", plan_of(c));
+    ZmPortLink link(kLinePort);
+    const bool ok = batch_send_files(kBatchZmodem, {path}, link);
+    const int status = wait_peer_exit();
+    if (c.to_peer) EXPECT_GT(relay->damaged, 0u) << c.name;
+    if (ok && status == 0) EXPECT_TRUE(read_file(src("data.bin")) == data) << c.name;
+    EXPECT_TRUE(ok || status != 0) << c.name;
+  }
+}
+
+TEST_F(ZmodemOnDamagedLine, SenderKilledMidwayResumes) {
+  config.zmodem_resume = 1;
+  const std::string data = random_bytes(8 << 20, 13);
+  write_file(src("big.bin"), data);
+  start_peer("timeout -s KILL 1 sz big.bin");
+  ZmPortLink link(kLinePort);
+  EXPECT_FALSE(batch_receive_files(kBatchZmodem, link));
+  wait_peer_exit();
+  const auto kept = std::filesystem::file_size(dl("big.bin"));
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept, data.size());
+  start_peer("sz -r big.bin");
+  EXPECT_TRUE(batch_receive_files(kBatchZmodem, link));
+  EXPECT_EQ(wait_peer_exit(), 0);
+  EXPECT_TRUE(read_file(dl("big.bin")) == data);
+}
+
+}  // namespace
