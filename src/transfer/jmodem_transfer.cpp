@@ -14,7 +14,7 @@
 #include "transfer/batch_protocols.h"
 #include "transfer/jmodem_block.h"
 #include "transfer/jmodem_link.h"
-#include "transfer/rle_compress.h"
+#include "transfer/rle.h"
 #include "transfer/services.h"
 #include "transfer/status_window.h"
 
@@ -78,7 +78,7 @@ void jmodem_send(int handle) {
   }
   size_t block_size = kFirstBlock;
   static uint8_t data[kJmodemMaxBlock];
-  static uint8_t packed[kRleCompressLimit + 4];
+  static uint8_t packed[kRleLimit + 4];
   static uint8_t block[kJmodemMaxWire];
   uint8_t number = 0;
   bool last_sent = false;
@@ -179,7 +179,7 @@ void jmodem_receive(int handle) {
     int n = carried;
     if (flags & kJmodemCompressed) {
       show_compressed(true, false);
-      n = rle_expand(carried, block + 4, data, sizeof data);
+      n = rle_expand(carried, block + 4, data, static_cast<int>(sizeof data));
     } else {
       show_compressed(false, false);
       for (int i = 0; i < carried && i < static_cast<int>(sizeof data); ++i) data[i] = block[4 + i];

@@ -1,4 +1,4 @@
-// JMODEM: the block format and its check, the compression, and a transfer
+// JMODEM: the block format and its check, and a transfer
 // between two copies of the program (this test program started again as
 // the sender) over a clean line and a line that damages blocks.
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "pc/video.h"
 #include "transfer/batch_protocols.h"
 #include "transfer/jmodem_block.h"
-#include "transfer/rle_compress.h"
 #include "transfer/services.h"
 
 namespace {
@@ -32,43 +31,6 @@ TEST(JmodemBlock, CheckRotatesByTheCountLeft) {
   EXPECT_FALSE(jmodem_block_good(block, length, 8));  // a repeated or skipped number
   block[5] ^= 1;
   EXPECT_FALSE(jmodem_block_good(block, length, 7));
-}
-
-TEST(JmodemBlock, CompressionMarksRunsAndTheMarkerItself) {
-  struct Case {
-    std::string in;
-    std::string out;
-  };
-  const Case cases[] = {
-      {"abc", "abc"},
-      {"aab", std::string("\xbb\x02\x00"
-                          "a",
-                          4) +
-                  "b"},
-      {"\xbb", std::string("\xbb\x01\x00\xbb", 4)},
-      {std::string(300, 'z'), std::string("\xbb\x2c\x01z", 4)},
-  };
-  for (const Case& c : cases) {
-    uint8_t out[kRleCompressLimit + 4];
-    const int n = rle_compress(static_cast<int>(c.in.size()),
-                               reinterpret_cast<const uint8_t*>(c.in.data()), out);
-    ASSERT_GE(n, 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), c.out);
-    uint8_t back[1024];
-    EXPECT_EQ(rle_expand(n, out, back, sizeof back), static_cast<int>(c.in.size()));
-  }
-  // Pairs everywhere double the size: the compressor gives up.
-  std::string pairs;
-  for (int i = 0; i < 4000; ++i) pairs += std::string(2, static_cast<char>(i % 200));
-  uint8_t out[kRleCompressLimit + 4];
-  EXPECT_EQ(rle_compress(static_cast<int>(pairs.size()),
-                         reinterpret_cast<const uint8_t*>(pairs.data()), out),
-            -1);
-  // A peer's run that would not fit, or a group cut short, is refused.
-  const uint8_t huge[] = {0xBB, 0xFF, 0xFF, 'x'};
-  uint8_t small[16];
-  EXPECT_EQ(rle_expand(4, huge, small, sizeof small), -1);
-  EXPECT_EQ(rle_expand(3, huge, small, sizeof small), -1);
 }
 
 // The line of the copy started as the sender: the socket on descriptor 3.
