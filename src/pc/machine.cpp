@@ -12,9 +12,8 @@ namespace {
 constexpr uint64_t kBusyPumpInterval_us = 1000;
 // Busy loops reach a service point once a byte or more, and reading the
 // clock at every one costs more than the work around it: the clock is read
-// at every kClockCheckPeriod-th one, so a busy loop pumps at most that many
+// at every kServiceClockCheckPeriod-th one, so a busy loop pumps at most that many
 // turns after the millisecond has passed.
-constexpr int kClockCheckPeriod = 16;
 // A UART's wire buffer runs dry long before its backend does: bytes the
 // backend already holds are fetched without a host pump, whose system calls
 // cost more than the bytes they would bring. A host pump still comes after
@@ -89,7 +88,7 @@ uint64_t now_us() {
 
 void service_point_with_clock() {
   Machine& m = machine();
-  service_calls_until_clock_check = kClockCheckPeriod;
+  service_calls_until_clock_check = kServiceClockCheckPeriod;
   if (m.host == nullptr || m.host->now_us() - m.last_pump_us < kBusyPumpInterval_us) {
     deliver_interrupts();
     return;

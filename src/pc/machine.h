@@ -32,7 +32,9 @@ uint64_t now_us();
 // Cheap service point for busy loops: at most about once a millisecond it
 // pumps the host without blocking; always delivers pending interrupts.
 // Inline: busy loops reach one for every byte. Reading the clock costs
-// more than the work around it, so it is read at every 16th call only.
+// more than the work around it, so it is read at every
+// kServiceClockCheckPeriod-th call only.
+constexpr int kServiceClockCheckPeriod = 64;
 inline constinit int service_calls_until_clock_check = 0;
 void service_point_with_clock();
 inline void service_point() {

@@ -18,9 +18,7 @@ enum Identification : uint8_t {
 
 enum class Next { kFinalChecks, kReturn };
 
-void receive_step(PortState& p) {
-  if ((pc::inb(p.io_lsr) & kLsrDataReady) == 0) return;
-  const uint8_t byte = pc::inb(p.io_data);
+void store_received(PortState& p, uint8_t byte) {
   if (p.rx_count >= p.rx_size) return;  // full: dropped
   p.rx_buffer[p.rx_head] = byte;
   ++p.rx_count;
@@ -31,8 +29,15 @@ void receive_step(PortState& p) {
   if (p.rts_control && p.rx_count > p.rx_high) pc::outb(p.io_mcr, kMcrDtrOut2);
 }
 
+void receive_step(PortState& p) {
+  if ((pc::inb(p.io_lsr) & kLsrDataReady) == 0) return;
+  store_received(p, pc::inb(p.io_data));
+}
+
+// One line status read a byte: the receive step's own test would read it
+// again right after this one, for the same answer.
 void receive_waiting(PortState& p) {
-  while (pc::inb(p.io_lsr) & kLsrDataReady) receive_step(p);
+  while (pc::inb(p.io_lsr) & kLsrDataReady) store_received(p, pc::inb(p.io_data));
 }
 
 Next transmit_step(PortState& p) {

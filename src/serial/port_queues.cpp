@@ -42,7 +42,10 @@ uint8_t port_get(int port) {
     pc::InterruptsOff interrupts_off;
     --p.rx_count;
   }
-  if (p.rts_control) {
+  // Below the threshold RTS is already up: the count came down through
+  // the threshold, where the write below raised it (or a flush or the
+  // open did), so the write is left out there.
+  if (p.rts_control && p.rx_count >= p.rx_high) {
     pc::InterruptsOff interrupts_off;
     pc::outb(p.io_mcr, p.rx_count > p.rx_high ? kMcrDtrOut2 : kMcrDtrRtsOut2);
   }

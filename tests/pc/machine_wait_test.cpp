@@ -46,7 +46,8 @@ TEST(MachineWait, ServicePointPumpsAtMostOnceAMillisecond) {
   for (int i = 0; i < 100; ++i) pc::service_point();
   EXPECT_EQ(host.pump_count(), before);
   host.advance_us(1000);
-  for (int i = 0; i < 16; ++i) pc::service_point();  // the clock is not read at every one
+  // The clock is not read at every one.
+  for (int i = 0; i < pc::kServiceClockCheckPeriod; ++i) pc::service_point();
   EXPECT_EQ(host.pump_count(), before + 1);
   for (int i = 0; i < 100; ++i) pc::service_point();
   EXPECT_EQ(host.pump_count(), before + 1);
