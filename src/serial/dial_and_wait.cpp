@@ -10,6 +10,7 @@
 #include "config/config_block.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/dos_files_host.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
 #include "screen/keyboard.h"
@@ -186,11 +187,12 @@ void Dialer::show_times() const {
 }
 
 void Dialer::show_failure_reason() const {
-  std::string reason = line_call_failure(port_);
+  // The lines give their reasons in UTF-8 (French, with accents).
+  std::string reason = pc::utf8_to_cp437(line_call_failure(port_));
   if (reason.empty()) return;
   if (reason.size() > kInnerWidth) reason.resize(kInnerWidth);
   for (char& c : reason) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
   put_text_at(kInnerLeft, kReasonRow, reason.c_str(), kAttrDim);
 }

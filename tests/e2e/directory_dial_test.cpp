@@ -3,12 +3,10 @@
 // phonebook sends to a loopback BBS, one of them busy twice first.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "config/config_block.h"
-#include "config/config_text.h"
 #include "support/program_copy.h"
 #include "support/telnet_server.h"
 #include "support/tmux_session.h"
@@ -16,25 +14,15 @@
 namespace {
 
 using zoka_test::ProgramCopy;
+using zoka_test::set_directory_entry;
 using zoka_test::TelnetServer;
 using zoka_test::TmuxSession;
-
-void set_entry(ConfigBlock& b, int index, const char* name, const char* number, uint8_t terminal) {
-  DirectoryEntry& e = b.directory[index];
-  std::memset(&e, 0, sizeof e);
-  set_config_text(e.name, name);
-  set_config_text(e.number, number);
-  e.baud_rate = 2400;
-  e.data_bits = 8;
-  e.stop_bits = 1;
-  e.terminal = terminal;
-}
 
 TEST(DirectoryDialInTmux, BusyTwiceThenConnectedThenAnAnsiEntry) {
   TelnetServer server({.greeting = "\x1b[1;33mBienvenue sur le BBS\x1b[0m\r\n"});
   ProgramCopy program([](ConfigBlock& b) {
-    set_entry(b, 0, "BBS annuaire", "01 45 00 01", 1);
-    set_entry(b, 1, "BBS occupe", "01 45 00 02", 0);
+    set_directory_entry(b, 0, "BBS annuaire", "01 45 00 01", 1);
+    set_directory_entry(b, 1, "BBS occupe", "01 45 00 02", 0);
     b.start_terminal = 0;
     b.redial_pause = 2;
   });

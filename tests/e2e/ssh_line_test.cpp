@@ -55,7 +55,7 @@ TEST(SshLineInTmux, ChangedHostKeyIsRefusedWithTheFingerprint) {
   ASSERT_TRUE(session.wait_until_exited()) << session.capture();
   std::stringstream text;
   text << std::ifstream(errors).rdbuf();
-  EXPECT_NE(text.str().find("a changé (" + server.fingerprint() + ")"), std::string::npos)
+  EXPECT_NE(text.str().find("clé d'hôte CHANGÉE " + server.fingerprint()), std::string::npos)
       << text.str();
   EXPECT_EQ(text.str().find("Bienvenue"), std::string::npos);
 }

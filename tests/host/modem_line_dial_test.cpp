@@ -85,9 +85,9 @@ TEST_F(ModemLineDial, RefusedCallsAnswerWithAResultWordAndSayWhy) {
     const char* word;
     std::string reason;
   } cases[] = {
-      {"1", "NO CARRIER", "a changé (" + ssh.fingerprint() + ")"},
-      {"2", "NO CARRIER", "certificat de " + wss.base_url() + "/page refusé"},
-      {"3", "BUSY", "ws://127.0.0.1:" + nobody + "/: connection refused"},
+      {"1", "NO CARRIER", "clé d'hôte CHANGÉE " + ssh.fingerprint()},
+      {"2", "NO CARRIER", "certificat refusé : self-signed certificate"},
+      {"3", "BUSY", "connection refused"},
       {"4", "NO CARRIER", "adresse SSH mal formée"},
   };
   type("ATE0\r");

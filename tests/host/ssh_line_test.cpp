@@ -70,7 +70,8 @@ TEST_F(SshLineTest, UnknownKeyIsRefusedWithItsFingerprintUntilAccepted) {
   {
     SshLine line(loop, target(), false);
     const std::string refusal = call(line);
-    EXPECT_NE(refusal.find("clé d'hôte inconnue"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("clé d'hôte inconnue " + server.fingerprint()), std::string::npos)
+        << refusal;
     EXPECT_NE(refusal.find("ZOKA_SSH_ACCEPT=" + server.fingerprint()), std::string::npos)
         << refusal;
     EXPECT_EQ(refusal.find('\n'), std::string::npos);
@@ -96,7 +97,7 @@ TEST_F(SshLineTest, ChangedKeyIsRefusedAndAnotherFingerprintDoesNotAcceptIt) {
     setenv(kSshAcceptVariable, accepted, 1);
     SshLine line(loop, target(), false);
     const std::string refusal = call(line);
-    EXPECT_NE(refusal.find("a changé (" + server.fingerprint() + ")"), std::string::npos)
+    EXPECT_NE(refusal.find("clé d'hôte CHANGÉE " + server.fingerprint()), std::string::npos)
         << refusal;
     EXPECT_NE(refusal.find("ZOKA_SSH_ACCEPT="), std::string::npos) << refusal;
   }

@@ -94,8 +94,8 @@ TEST_F(WsLineTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheName) {
     bool trusted;
     const char* refusal;  // "" when the call goes through
   } cases[] = {
-      {right, false, "refusé : self-signed certificate"},
-      {wrong_name, true, "refusé : IP address mismatch"},
+      {right, false, "self-signed certificate"},
+      {wrong_name, true, "IP address mismatch"},
       {right, true, ""},
   };
   for (const Case& c : cases) {
@@ -109,8 +109,7 @@ TEST_F(WsLineTest, CertificatesAreCheckedAgainstTheTrustStoreAndTheName) {
     WsLine line(loop, url(server.base_url() + "/page"));
     const std::string outcome = call(line);
     if (*c.refusal) {
-      EXPECT_NE(outcome.find(std::string("certificat de ") + server.base_url()), std::string::npos)
-          << outcome;
+      EXPECT_EQ(outcome.rfind("certificat refusé : ", 0), 0u) << outcome;
       EXPECT_NE(outcome.find(c.refusal), std::string::npos) << outcome;
       EXPECT_FALSE(line.modem_inputs().dcd);
     } else {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "config/config_text.h"
 #include "config/program_image.h"
 #include "support/tmux_session.h"
 
@@ -37,6 +38,18 @@ ProgramCopy::ProgramCopy(const std::function<void(ConfigBlock&)>& edit) {
 
 ProgramCopy::~ProgramCopy() {
   if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+void set_directory_entry(ConfigBlock& block, int index, const char* name, const char* number,
+                         uint8_t terminal) {
+  DirectoryEntry& e = block.directory[index];
+  std::memset(&e, 0, sizeof e);
+  set_config_text(e.name, name);
+  set_config_text(e.number, number);
+  e.baud_rate = 2400;
+  e.data_bits = 8;
+  e.stop_bits = 1;
+  e.terminal = terminal;
 }
 
 }  // namespace zoka_test

@@ -2,6 +2,7 @@
 // record changed first, for end-to-end tests that need other settings or
 // files beside the program (a phonebook, a companion module).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,5 +25,10 @@ class ProgramCopy {
   std::string dir_, path_;
   bool ok_ = false;
 };
+
+// A directory entry at 2400 bauds 8N1 with that emulation (0 TTY, 1 ANSI,
+// 2 Videotex, 3 QNX).
+void set_directory_entry(ConfigBlock& block, int index, const char* name, const char* number,
+                         uint8_t terminal);
 
 }  // namespace zoka_test

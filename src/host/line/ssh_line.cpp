@@ -88,7 +88,6 @@ void SshLine::tcp_done(ConnectResult result) {
 
 // Runs the call's stages until one has to wait for the server.
 void SshLine::step() {
-  const std::string where = describe_ssh_target(target_);
   for (;;) {
     int rc = SSH_OK;
     switch (state_) {
@@ -96,11 +95,9 @@ void SshLine::step() {
         rc = ssh_connect(session_);
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
-          return fail(CallFailure::kOther,
-                      "échec de la négociation SSH avec " + where + " : " + ssh_error());
+          return fail(CallFailure::kOther, "négociation SSH impossible : " + ssh_error());
         }
-        const std::string refusal =
-            check_host_key(session_, where, std::getenv(kSshAcceptVariable));
+        const std::string refusal = check_host_key(session_, std::getenv(kSshAcceptVariable));
         if (!refusal.empty()) return fail(CallFailure::kRejected, refusal);
         state_ = State::kAuthNone;
         break;
@@ -136,7 +133,7 @@ void SshLine::step() {
         if (rc == SSH_AUTH_AGAIN) return update_events();
         wipe(password_);
         if (rc != SSH_AUTH_SUCCESS) {
-          return fail(CallFailure::kDenied, "mot de passe refusé par " + where);
+          return fail(CallFailure::kDenied, "mot de passe refusé");
         }
         state_ = State::kChannelOpen;
         break;
@@ -145,7 +142,7 @@ void SshLine::step() {
         rc = channel_ ? ssh_channel_open_session(channel_) : SSH_ERROR;
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
-          return fail(CallFailure::kOther, "canal SSH refusé par " + where + " : " + ssh_error());
+          return fail(CallFailure::kOther, "canal SSH refusé : " + ssh_error());
         }
         state_ = State::kPty;
         break;
@@ -154,7 +151,7 @@ void SshLine::step() {
         rc = ssh_channel_request_pty_size(channel_, kTerminalType, kColumns, rows_);
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
-          return fail(CallFailure::kOther, "terminal refusé par " + where + " : " + ssh_error());
+          return fail(CallFailure::kOther, "terminal refusé : " + ssh_error());
         }
         state_ = State::kShell;
         break;
@@ -162,7 +159,7 @@ void SshLine::step() {
         rc = ssh_channel_request_shell(channel_);
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
-          return fail(CallFailure::kOther, "shell refusé par " + where + " : " + ssh_error());
+          return fail(CallFailure::kOther, "shell refusé : " + ssh_error());
         }
         state_ = State::kOpen;
         return went_through();
@@ -178,22 +175,20 @@ void SshLine::step() {
 // After the key-based methods: a password, when the server takes one and
 // the line may ask for it. false: the call has failed.
 bool SshLine::try_password() {
-  const std::string where = describe_ssh_target(target_);
   if (!(auth_methods_ & SSH_AUTH_METHOD_PASSWORD)) {
     fail(CallFailure::kDenied,
-         where + " refuse la connexion : ni l'agent ni les clés de ~/.ssh ne sont acceptés");
+         "connexion refusée : ni l'agent ni les clés de ~/.ssh ne sont acceptés");
     return false;
   }
   if (!may_ask_) {
-    fail(CallFailure::kDenied, where +
-                                   " demande un mot de passe, qui ne peut être demandé qu'au "
-                                   "démarrage (ZOKA_COMn=ssh:...) ; sinon, utilisez une clé");
+    fail(CallFailure::kDenied,
+         "mot de passe demandé : possible seulement au démarrage (ZOKA_COMn=ssh:...) ; sinon, "
+         "utilisez l'agent ou une clé");
     return false;
   }
-  auto typed = ask_password("Mot de passe SSH pour " + where + " : ");
+  auto typed = ask_password("Mot de passe SSH pour " + describe_ssh_target(target_) + " : ");
   if (!typed) {
-    fail(CallFailure::kDenied,
-         where + " demande un mot de passe et aucun terminal ne peut le saisir");
+    fail(CallFailure::kDenied, "mot de passe demandé et aucun terminal pour le saisir");
     return false;
   }
   password_ = std::move(*typed);

@@ -77,7 +77,6 @@ void WsLine::tcp_done(ConnectResult result) {
 
 // Runs the opening stages until one has to wait for the server.
 void WsLine::step() {
-  const std::string where = describe_ws_url(url_);
   for (;;) {
     switch (state_) {
       case State::kTls: {
@@ -89,10 +88,9 @@ void WsLine::step() {
         }
         if (io == TlsClient::Io::kFailed) {
           if (tls_->certificate_refused()) {
-            return fail(CallFailure::kRejected,
-                        "certificat de " + where + " refusé : " + tls_->error());
+            return fail(CallFailure::kRejected, "certificat refusé : " + tls_->error());
           }
-          return fail(CallFailure::kOther, "échec TLS avec " + where + " : " + tls_->error());
+          return fail(CallFailure::kOther, "échec TLS : " + tls_->error());
         }
         return update_events();
       }
@@ -100,7 +98,7 @@ void WsLine::step() {
         const std::string& text = request_.text;
         const ssize_t n = wire_write(reinterpret_cast<const uint8_t*>(text.data()) + request_sent_,
                                      text.size() - request_sent_);
-        if (n < 0) return fail(CallFailure::kOther, where + " a fermé la connexion");
+        if (n < 0) return fail(CallFailure::kOther, "connexion fermée par le serveur");
         request_sent_ += static_cast<size_t>(n);
         if (request_sent_ < text.size()) return update_events();
         state_ = State::kReply;
@@ -110,13 +108,13 @@ void WsLine::step() {
         uint8_t buffer[1024];
         const size_t room = std::min(sizeof buffer, kMaxWsReplyBytes - reply_.size());
         const ssize_t n = wire_read(buffer, room);
-        if (n < 0) return fail(CallFailure::kOther, where + " a fermé la connexion");
+        if (n < 0) return fail(CallFailure::kOther, "connexion fermée par le serveur");
         if (n == 0) return update_events();
         reply_.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
         const WsReply reply = parse_ws_reply(reply_, request_.key);
         if (reply.state == WsReply::State::kIncomplete) break;
         if (reply.state == WsReply::State::kRefused) {
-          return fail(CallFailure::kDenied, where + " : " + reply.reason);
+          return fail(CallFailure::kDenied, reply.reason);
         }
         leftover_ = reply_.substr(reply.head_bytes);
         reply_.clear();

@@ -314,27 +314,27 @@ void HayesModem::dial_done(const std::string& target, ConnectResult result) {
 }
 
 // An ssh: or ws:// line: its failures answer as a telnet dial's do, with
-// the line's own reason (host key, certificate, authentication...).
+// the line's own reason (host key, certificate, authentication...), which
+// leads with what matters: a call-progress window shows only its start.
 void HayesModem::dial_line(const std::string& target) {
   std::string error;
   // No password can be asked: the screen belongs to the program now.
   call_line_ = make_call_line(loop_, target, false, &error);
   if (!call_line_) {
     state_ = State::kCommand;
-    return dial_failed(HayesResult::kNoCarrier, target + ": " + error);
+    return dial_failed(HayesResult::kNoCarrier, error);
   }
-  call_line_->place_call(
-      [this, target](const CallOutcome& outcome) { line_call_done(target, outcome); });
+  call_line_->place_call([this](const CallOutcome& outcome) { line_call_done(outcome); });
 }
 
-void HayesModem::line_call_done(const std::string& target, const CallOutcome& outcome) {
+void HayesModem::line_call_done(const CallOutcome& outcome) {
   cancel_timer(dial_timer_);
   if (!outcome.ok()) {
     call_line_.reset();
     state_ = State::kCommand;
     dial_failed(
         outcome.failure == CallFailure::kRefused ? HayesResult::kBusy : HayesResult::kNoCarrier,
-        target + ": " + outcome.reason);
+        outcome.reason);
     return;
   }
   call_line_->set_modem_outputs(true, rts_);

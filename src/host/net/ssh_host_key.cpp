@@ -24,14 +24,14 @@ std::string sha256_fingerprint(ssh_session session) {
 
 }  // namespace
 
-std::string check_host_key(ssh_session session, const std::string& where, const char* accepted) {
+std::string check_host_key(ssh_session session, const char* accepted) {
   const ssh_known_hosts_e state = ssh_session_is_known_server(session);
   if (state == SSH_KNOWN_HOSTS_OK) return "";
   const std::string fingerprint = sha256_fingerprint(session);
-  if (fingerprint.empty()) return "clé d'hôte de " + where + " illisible : connexion refusée";
+  if (fingerprint.empty()) return "clé d'hôte illisible : connexion refusée";
   if (state == SSH_KNOWN_HOSTS_ERROR) {
-    return "known_hosts illisible (" + std::string(ssh_get_error(session)) +
-           ") : connexion refusée à " + where;
+    return "known_hosts illisible : connexion refusée (" + std::string(ssh_get_error(session)) +
+           ")";
   }
   if (accepted && fingerprint == accepted) {
     if (ssh_session_update_known_hosts(session) != SSH_OK) {
@@ -43,11 +43,10 @@ std::string check_host_key(ssh_session session, const std::string& where, const 
   const std::string how =
       "pour l'accepter : " + std::string(kSshAcceptVariable) + "=" + fingerprint;
   if (state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER) {
-    return "la clé d'hôte de " + where + " a changé (" + fingerprint +
-           ") : connexion refusée ; si ce changement est attendu, " + how;
+    return "clé d'hôte CHANGÉE " + fingerprint +
+           " : connexion refusée ; si ce changement est attendu, " + how;
   }
-  return "clé d'hôte inconnue pour " + where + " (" + fingerprint + ") : connexion refusée ; " +
-         how;
+  return "clé d'hôte inconnue " + fingerprint + " : connexion refusée ; " + how;
 }
 
 }  // namespace host

@@ -13,8 +13,9 @@ namespace host {
 // The variable whose value accepts one key once: ZOKA_SSH_ACCEPT=SHA256:...
 constexpr char kSshAcceptVariable[] = "ZOKA_SSH_ACCEPT";
 
-// "" when the key may be used, else the one-line refusal. `where` names
-// the server in the message; `accepted` is the variable's value (or null).
-std::string check_host_key(ssh_session session, const std::string& where, const char* accepted);
+// "" when the key may be used, else the one-line refusal, its essential
+// words first (a call-progress window shows only the start); `accepted`
+// is the variable's value (or null).
+std::string check_host_key(ssh_session session, const char* accepted);
 
 }  // namespace host
