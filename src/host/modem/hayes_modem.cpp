@@ -313,9 +313,20 @@ void HayesModem::dial_done(const std::string& target, ConnectResult result) {
   respond(HayesResult::kConnect);
 }
 
-// An ssh: or ws:// line: its failures answer as a telnet dial's do, with
-// the line's own reason (host key, certificate, authentication...), which
-// leads with what matters: a call-progress window shows only its start.
+// An ssh: or ws:// line: its failures answer as a telnet dial's do. Nobody
+// reached: the address and why, as for telnet. A server that failed a
+// check or refused us: the line's reason alone (host key, certificate,
+// authentication...), its essential words first, since a call-progress
+// window shows only the start.
+namespace {
+
+bool reached_nobody(CallFailure failure) {
+  return failure == CallFailure::kRefused || failure == CallFailure::kUnreachable ||
+         failure == CallFailure::kNotFound;
+}
+
+}  // namespace
+
 void HayesModem::dial_line(const std::string& target) {
   std::string error;
   // No password can be asked: the screen belongs to the program now.
@@ -324,17 +335,18 @@ void HayesModem::dial_line(const std::string& target) {
     state_ = State::kCommand;
     return dial_failed(HayesResult::kNoCarrier, error);
   }
-  call_line_->place_call([this](const CallOutcome& outcome) { line_call_done(outcome); });
+  call_line_->place_call(
+      [this, target](const CallOutcome& outcome) { line_call_done(target, outcome); });
 }
 
-void HayesModem::line_call_done(const CallOutcome& outcome) {
+void HayesModem::line_call_done(const std::string& target, const CallOutcome& outcome) {
   cancel_timer(dial_timer_);
   if (!outcome.ok()) {
     call_line_.reset();
     state_ = State::kCommand;
     dial_failed(
         outcome.failure == CallFailure::kRefused ? HayesResult::kBusy : HayesResult::kNoCarrier,
-        outcome.reason);
+        reached_nobody(outcome.failure) ? target + ": " + outcome.reason : outcome.reason);
     return;
   }
   call_line_->set_modem_outputs(true, rts_);

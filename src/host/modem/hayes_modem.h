@@ -54,7 +54,7 @@ class HayesModem final : public pc::LineBackend {
   void dial_done(const std::string& target, ConnectResult result);
   void dial_failed(HayesResult result, std::string reason);
   void dial_line(const std::string& target);
-  void line_call_done(const CallOutcome& outcome);
+  void line_call_done(const std::string& target, const CallOutcome& outcome);
   void watch_line_carrier();
   void set_line_reading(bool on);
   void online_byte(uint8_t byte, uint64_t now_us);
