@@ -61,6 +61,22 @@ TEST_F(SocketLineTest, PeerClosingDropsCarrierAfterItsLastBytes) {
   EXPECT_EQ(line.write(&byte, 1), 1u);
 }
 
+TEST_F(SocketLineTest, DtrDropHangsUpAndStaysDown) {
+  TelnetServer server({.negotiate = false});
+  SocketLine line(loop, "tcp", false);
+  line.set_modem_outputs(false, true);  // the UART before the port opens
+  ASSERT_EQ(line.connect(loopback(server.port()), 5'000'000), "");
+  ASSERT_TRUE(server.wait_for_connection());
+  line.set_modem_outputs(true, true);
+  line.set_modem_outputs(true, false);  // RTS alone changes nothing
+  EXPECT_TRUE(line.modem_inputs().dcd);
+  line.set_modem_outputs(false, true);
+  EXPECT_FALSE(line.modem_inputs().dcd);
+  EXPECT_TRUE(pump_until(loop, [&] { return !server.client_connected(); }));
+  line.set_modem_outputs(true, true);
+  EXPECT_FALSE(line.modem_inputs().dcd);
+}
+
 TEST_F(SocketLineTest, TcpPassesTelnetBytesThroughUntouched) {
   TelnetServer server;  // negotiates, but this client does not speak telnet
   SocketLine line(loop, "tcp", false);

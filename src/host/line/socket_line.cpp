@@ -24,4 +24,12 @@ pc::ModemInputs SocketLine::modem_inputs() {
   return {.dcd = carrier, .cts = true, .dsr = true, .ri = false};
 }
 
+void SocketLine::set_modem_outputs(bool dtr, bool rts) {
+  const bool dropped = dtr_known_ && dtr_ && !dtr;
+  dtr_ = dtr;
+  dtr_known_ = true;
+  if (dropped && stream_.is_open()) stream_.close();
+  StreamLine::set_modem_outputs(dtr, rts);
+}
+
 }  // namespace host

@@ -1,8 +1,8 @@
 // telnet:HOST:PORT and tcp:HOST:PORT: a connection made at start, with
 // carrier while it lasts. telnet negotiates and escapes; tcp is raw bytes.
 #pragma once
-#include "host/net/net_address.h"
 #include "host/line/stream_line.h"
+#include "host/net/net_address.h"
 #include "host/net/tcp_connector.h"
 
 namespace host {
@@ -17,9 +17,14 @@ class SocketLine final : public StreamLine {
   std::string connect(const NetAddress& address, uint64_t timeout_us);
 
   pc::ModemInputs modem_inputs() override;
+  // DTR falling hangs up, as a modem set to drop the call on DTR does: the
+  // connection closes and carrier goes.
+  void set_modem_outputs(bool dtr, bool rts) override;
 
  private:
   bool telnet_;
+  bool dtr_ = false;
+  bool dtr_known_ = false;
   TelnetCodec codec_;
 };
 
