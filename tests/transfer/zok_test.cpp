@@ -302,4 +302,52 @@ TEST_F(ZokTest, CommandLineSendsEveryMatchAsItsOwnTransfer) {
   EXPECT_EQ(command_line_send(2, argv3.data()), -1);
 }
 
+// The sender's lines replayed by a remote that sends a line again when it
+// is asked to, with one byte in about 10 KB flipped or dropped on the way.
+TEST_F(ZokTest, DamagedLineGivesAnIdenticalFileOrAFailure) {
+  const std::string data = random_text(60000, 9) + text_with_runs(40000);
+  const std::string out = send("f.bin", data);
+  std::vector<std::string> lines;
+  for (size_t at = std::strlen(kStart), cr; (cr = out.find('\r', at)) != std::string::npos;
+       at = cr + 1)
+    lines.push_back(out.substr(at, cr + 1 - at));
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const bool drop = seed % 2 == 0;
+    size_t next = 0;
+    size_t scanned = 0;
+    int damaged = 0;
+    const auto deliver = [&](size_t index) {
+      std::string bytes = lines[index];
+      if (index > 0 && random() % 10000 < bytes.size()) {
+        const size_t at = random() % (bytes.size() - 1);
+        if (drop)
+          bytes.erase(at, 1);
+        else
+          bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 7)));
+        ++damaged;
+      }
+      remote(bytes);
+    };
+    deliver(next);
+    line.on_write = [&] {
+      const std::string& answers = line.sent();
+      for (size_t cr; (cr = answers.find('\r', scanned)) != std::string::npos; scanned = cr + 1) {
+        const char first = answers[scanned];
+        if (first == '!' && next + 1 < lines.size()) deliver(++next);
+        if (first == '?') deliver(next);
+      }
+      messages_seen();
+    };
+    std::filesystem::remove(path("dl/f.bin"));
+    zok_receive();
+    line.on_write = nullptr;
+    sent();
+    const bool perfect = message() == "Réception Parfaite !"_cp437;
+    if (perfect) EXPECT_TRUE(read_file("dl/f.bin") == data) << "success reported with a wrong file";
+    EXPECT_GT(damaged, 3);
+  }
+}
+
 }  // namespace
