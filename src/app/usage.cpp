@@ -28,6 +28,9 @@ Ports série : ZOKA_COM1 à ZOKA_COM4 choisissent ce qui est branché sur chaque
   /dev/ttyS0, tty:/dev/ttyUSB0  un vrai port série
   telnet:HÔTE:PORT              une connexion telnet ouverte au départ
   tcp:HÔTE:PORT                 une connexion TCP brute ouverte au départ
+  listen:[ADRESSE:]PORT         attend un appel TCP (127.0.0.1 par défaut)
+  ssh:[UTILISATEUR@]HÔTE[:PORT] un shell SSH (clé d'hôte vérifiée)
+  ws://HÔTE[:PORT]/CHEMIN       un WebSocket (wss:// : certificat vérifié)
   pty                           un pseudo-terminal (son chemin est affiché)
   exec:COMMANDE                 un programme relié au port (lrzsz, ...)
   loop                          ce qui est émis revient en réception
@@ -38,6 +41,7 @@ Environnement :
   COMSPEC                       interpréteur de ALT-J (sinon SHELL, sinon /bin/sh)
   ZOKA_DRIVE_C                  dossier du lecteur C: (par défaut le dossier personnel)
   ZOKA_PACING=1                 les octets arrivent à la vitesse de la ligne
+  ZOKA_SSH_ACCEPT=SHA256:...    accepte une fois la clé d'hôte SSH de cette empreinte
   ZOKA_WAV=fichier.wav          enregistre ce que joue le haut-parleur
   ZOKA_AUDIO=off                haut-parleur muet
 
