@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "pc/keyboard.h"
 #include "pc/line_backend.h"
 #include "pc/machine.h"
 
@@ -14,16 +15,28 @@ namespace fuzz {
 
 class JumpingHost final : public pc::Host {
  public:
+  // A run whose input is used up may wait for ever (a transfer waiting for
+  // its header has no time-out of its own): after `pumps` pumps the host
+  // types Ctrl-X and Esc, as a user would, every thousand pumps. 0: never.
+  void begin_run(uint64_t pumps) {
+    budget_ = pumps;
+    pumps_ = 0;
+  }
   uint64_t now_us() override { return now_us_; }
   std::time_t wall_time() override {
     return 1710496800 + static_cast<std::time_t>(now_us_ / 1000000);
   }
   void pump(uint64_t deadline_us) override {
     if (deadline_us > now_us_ && deadline_us != pc::kForever) now_us_ = deadline_us;
+    if (budget_ == 0 || ++pumps_ <= budget_ || (pumps_ - budget_) % 1000 != 1) return;
+    const bool ctrl_x = ((pumps_ - budget_) / 1000) % 2 == 0;
+    pc::keyboard_event(ctrl_x ? 0x2D : 0x01, ctrl_x ? 0x18 : 0x1B, 0);
   }
 
  private:
   uint64_t now_us_ = 0;
+  uint64_t budget_ = 0;
+  uint64_t pumps_ = 0;
 };
 
 // Hands over at most `chunk` bytes a read, as a line delivers them;

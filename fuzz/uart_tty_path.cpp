@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "capture/backlog.h"
-#include "sound/music.h"
 #include "config/config_block.h"
 #include "fuzz_terminal.h"
 #include "pc/machine.h"
@@ -16,6 +15,7 @@
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "sound/music.h"
 #include "term/terminal.h"
 
 namespace {
@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   reset_terminal(data[0]);
   line.load(data + 1, size - 1);
+  host.begin_run(20'000);
   // Each step takes at most one byte; a generous bound ends a run even if
   // the driver held bytes back.
   for (size_t step = 0; step < 4 * size + 64; ++step) {
