@@ -9,10 +9,12 @@
 #include "app/usage.h"
 #include "core/startup.h"
 #include "host/audio/speaker_output.h"
-#include "host/line/backend_factory.h"
+#include "host/child_program.h"
 #include "host/clock.h"
 #include "host/event_loop.h"
+#include "host/line/backend_factory.h"
 #include "host/pc_host.h"
+#include "host/terminal/mouse_feed.h"
 #include "host/terminal/terminal_frontend.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -55,13 +57,17 @@ int main(int argc, char** argv) {
 
   host::TerminalFrontend frontend(loop, {});
   std::string frontend_error;
-  if (!frontend.start(frontend_error)) {
+  const bool on_terminal = frontend.start(frontend_error);
+  if (!on_terminal) {
     // Sending files from a script needs no screen; a session does.
     if (!command_line_send_mode(argc)) {
       print_error("zoka: " + frontend_error);
       return 1;
     }
+  } else {
+    host::attach_mouse(frontend);
   }
+  host::install_child_runner(loop, on_terminal ? &frontend : nullptr);
 
   // program_path is the executable the kernel started, not the first word.
   std::vector<std::string> words(argv, argv + argc);

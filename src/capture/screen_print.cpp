@@ -1,9 +1,78 @@
-// Small until the printer device exists: the request is taken and dropped,
-// so that the main loop does not see it again at every turn.
+// PrtScr: the captured area of the screen to the printer, row by row, or
+// to a picture printer as it is shown.
 #include "capture/screen_print.h"
 
+#include "capture/capture_links.h"
+#include "capture/captured_area.h"
 #include "base/session.h"
+#include "pc/cp437.h"
+#include "pc/printer.h"
+#include "pc/video.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr uint8_t kMessageAttr = 0xCE;
+
+void show_message() {
+  const ScreenState& s = screen_state;
+  if (capture_in_videotex()) {
+    const uint8_t col = static_cast<uint8_t>(s.window_left + 2);
+    put_text_at(col, static_cast<uint8_t>(s.window_top + 10), " Impression ", kMessageAttr);
+    put_text_at(col, static_cast<uint8_t>(s.window_top + 11), " de l'écran "_cp437, kMessageAttr);
+    put_text_at(col, static_cast<uint8_t>(s.window_top + 12), "  en cours  ", kMessageAttr);
+  } else {
+    put_text_at(s.window_left, s.max_row,
+                "  Recopie de l'écran sur l'imprimante en cours... "_cp437, kMessageAttr);
+  }
+}
+
+// The area as it was before the message went up.
+pc::ScreenPicture picture_of(const ScreenArea& area, const uint8_t* saved, int width) {
+  pc::ScreenPicture picture;
+  picture.cols = static_cast<uint8_t>(area.right - area.left + 1);
+  picture.rows = static_cast<uint8_t>(area.bottom - area.top + 1);
+  for (int row = area.top; row <= area.bottom; ++row)
+    for (int col = area.left; col <= area.right; ++col) {
+      const uint8_t* cell = saved + 2 * (row * width + col);
+      picture.cells.push_back(cell[0]);
+      picture.cells.push_back(cell[1]);
+    }
+  const pc::VideoState& v = pc::video_state();
+  for (int i = 0; i < 16; ++i) picture.palette[i] = v.palette[i];
+  picture.mono = v.mode == 7;
+  return picture;
+}
+
+bool print_rows(pc::PrinterDevice& printer, const ScreenArea& area) {
+  for (int row = area.top; row <= area.bottom; ++row) {
+    for (int col = area.left; col <= area.right; ++col) {
+      const uint8_t ch = read_char_at(static_cast<uint8_t>(col), static_cast<uint8_t>(row));
+      if (!printer.put(captured_char(ch, false))) return false;
+    }
+    if (!printer.put('\r') || !printer.put('\n')) return false;
+  }
+  return printer.put('\r') && printer.put('\n');
+}
+
+}  // namespace
 
 void print_screen() {
+  if (!print_screen_requested) return;
+  save_screen();
+  const ScreenArea area = captured_area();
+  pc::PrinterDevice* printer = pc::printer();
+  const bool picture = printer != nullptr && printer->takes_pictures();
+  const pc::ScreenPicture shown =
+      picture ? picture_of(area, screen_state.saved_screen, screen_state.max_col + 1)
+              : pc::ScreenPicture{};
+  show_message();
+  if (picture) {
+    printer->print_picture(shown);
+  } else if (printer != nullptr && printer->start_job()) {
+    print_rows(*printer, area);
+    printer->end_job();
+  }
+  restore_screen();
   print_screen_requested = 0;
 }

@@ -72,23 +72,6 @@ ExitAnswer answer_of_mouse() {
   return ExitAnswer::kNone;
 }
 
-void set_start_row_mode() {
-  switch (screen_state.start_lines) {
-    case 1:
-      set_lines_50(false);
-      break;
-    case 2:
-      set_lines_28(false);
-      break;
-    case 3:
-      set_lines_33(false);
-      break;
-    default:
-      set_lines_25(false);
-      break;
-  }
-}
-
 void say_farewell() {
   char line[80];
   std::snprintf(line, sizeof line, "-  Zoka Version %s  - A bientôt ! - \n"_cp437, kVersionText);
@@ -104,7 +87,7 @@ void leave_program() {
   log_close();
   clear_screen(kAttrPlain);
   set_video_mode(screen_state.start_video_mode);
-  set_start_row_mode();
+  set_lines_code(screen_state.start_lines);
   restore_interrupt_hooks();
   set_cursor_visible(true);
   if (config.minitel_init_pages) {

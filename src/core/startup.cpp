@@ -16,6 +16,7 @@
 #include "core/greeting.h"
 #include "core/hooks.h"
 #include "core/main_loop.h"
+#include "core/mouse_actions.h"
 #include "core/program_paths.h"
 #include "core/start_screen.h"
 #include "core/status_line.h"
@@ -154,6 +155,7 @@ int zoka_main(int argc, char** argv) {
   clear_screen(config.terminal_attr);
   set_shell_path(pc::dos_getenv("COMSPEC"));
   apply_zoka_options(pc::dos_getenv("ZOKA"));
+  link_mouse_and_capture();
   if (mouse_reset()) mouse_init();
 
   if (argc >= 3)

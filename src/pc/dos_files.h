@@ -116,4 +116,7 @@ bool dos_confine_remote_name(const char* folder, const char* remote_name, char* 
 // the file or its folder is not writable.
 bool dos_rewrite_file_range(const char* dos_path, uint64_t offset, const void* bytes, size_t count);
 
+// The current folder (the host's, in code page 437), for prompts.
+std::string dos_current_dir();
+
 }  // namespace pc

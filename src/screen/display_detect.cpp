@@ -9,20 +9,6 @@ constexpr uint16_t kMonoSegment = 0xB000;
 constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint8_t kFont8x8 = 0x12;
 
-static uint8_t lines_code_of_rows_minus_one(uint8_t rows_minus_one) {
-  switch (rows_minus_one) {
-    case 27:
-      return 2;
-    case 32:
-      return 3;
-    case 42:
-    case 49:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 static void point_at_mode_memory(uint8_t mode) {
   screen_state.video_memory = pc::video_segment(mode == kMonoMode ? kMonoSegment : kColourSegment);
 }
@@ -37,7 +23,7 @@ void detect_video() {
 
   s.start_lines = 0;
   if (pc::bda_read16(pc::kBdaVideoColumns) == 80 && pc::bda_read16(pc::kBdaRegenSize) > 0x1001)
-    s.start_lines = lines_code_of_rows_minus_one(pc::bda_read8(pc::kBdaRowsMinusOne));
+    s.start_lines = lines_code_of_max_row(pc::bda_read8(pc::kBdaRowsMinusOne));
 
   pc::bios_load_rom_font(kFont8x8);
   switch (pc::bda_read8(pc::kBdaRowsMinusOne)) {

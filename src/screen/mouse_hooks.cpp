@@ -1,5 +1,4 @@
-// Placeholders until the mouse driver exists: no cursor to hide, no
-// button down.
+// The screen layer's view of the mouse, forwarded to the driver calls.
 #include "screen/mouse_hooks.h"
 
 #include "screen/mouse.h"
@@ -8,18 +7,26 @@ bool mouse_pointer_in_use() {
   return mouse_in_use != 0;
 }
 bool mouse_pointer_shown() {
-  return false;
+  return mouse_in_use && mouse_shown;
 }
 uint8_t mouse_pointer_row() {
-  return 0;
+  return mouse_row();
 }
 uint8_t mouse_pointer_col() {
-  return 0;
+  return mouse_col();
 }
-void mouse_pointer_hide() {}
-void mouse_pointer_show() {}
-void mouse_pointer_set_limits(uint8_t, uint8_t, uint8_t, uint8_t) {}
-void mouse_pointer_move_to(uint8_t, uint8_t) {}
-bool mouse_pointer_button_down(uint8_t) {
-  return false;
+void mouse_pointer_hide() {
+  mouse_hide();
+}
+void mouse_pointer_show() {
+  mouse_show();
+}
+void mouse_pointer_set_limits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
+  mouse_set_limits(left, top, right, bottom);
+}
+void mouse_pointer_move_to(uint8_t col, uint8_t row) {
+  mouse_move_to(col, row);
+}
+bool mouse_pointer_button_down(uint8_t button) {
+  return mouse_in_use && mouse_button_down(button);
 }

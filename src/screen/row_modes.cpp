@@ -56,3 +56,34 @@ void set_lines_50(bool check) {
   enter_row_mode(
       {kFont8x8, static_cast<uint8_t>(screen_state.video_card == kCardVga ? 49 : 42), 9, 1});
 }
+
+void set_lines_code(uint8_t code) {
+  switch (code) {
+    case kLines50:
+      set_lines_50(false);
+      break;
+    case kLines28:
+      set_lines_28(false);
+      break;
+    case kLines33:
+      set_lines_33(false);
+      break;
+    default:
+      set_lines_25(false);
+      break;
+  }
+}
+
+uint8_t lines_code_of_max_row(uint8_t max_row) {
+  switch (max_row) {
+    case 27:
+      return kLines28;
+    case 32:
+      return kLines33;
+    case 42:
+    case 49:
+      return kLines50;
+    default:
+      return kLines25;
+  }
+}

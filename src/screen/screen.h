@@ -75,6 +75,13 @@ void set_lines_25(bool check);
 void set_lines_28(bool check);
 void set_lines_33(bool check);
 void set_lines_50(bool check);
+// Row counts as start_lines codes them: 0 25 rows, 1 43/50, 2 28, 3 33.
+constexpr uint8_t kLines25 = 0;
+constexpr uint8_t kLines50 = 1;
+constexpr uint8_t kLines28 = 2;
+constexpr uint8_t kLines33 = 3;
+void set_lines_code(uint8_t code);  // without the adapter check
+uint8_t lines_code_of_max_row(uint8_t max_row);
 void set_cursor_visible(bool visible);
 void goto_xy(uint8_t col, uint8_t row);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/mouse_driver.h"
 #include "pc/video.h"
 
 namespace host {
@@ -26,6 +27,18 @@ bool cursor_tall(const pc::VideoState& v) {
   return (v.cursor_end & 0x1F) - (v.cursor_start & 0x1F) >= 2;
 }
 
+// The mouse driver's software cursor, drawn over its cell (the program's
+// own screen never holds it).
+void overlay_mouse_pointer(Frame& f) {
+  const pc::MousePointerCell p = pc::mouse_pointer_cell();
+  if (!p.shown || p.col >= f.cols || p.row >= f.rows) return;
+  uint8_t* cell = &f.cells[2 * (p.row * f.cols + p.col)];
+  const uint16_t word = static_cast<uint16_t>(cell[1] << 8 | cell[0]);
+  const uint16_t shown = (word & p.screen_mask) ^ p.cursor_mask;
+  cell[0] = static_cast<uint8_t>(shown & 0xFF);
+  cell[1] = static_cast<uint8_t>(shown >> 8);
+}
+
 }  // namespace
 
 Frame capture_frame() {
@@ -40,6 +53,7 @@ Frame capture_frame() {
   f.cursor_block = cursor_tall(v);
   f.mono = v.mode == 7;
   std::memcpy(f.palette, v.palette, sizeof f.palette);
+  overlay_mouse_pointer(f);
   return f;
 }
 
@@ -50,6 +64,7 @@ bool video_matches(const Frame& frame) {
   if (cursor_shown(v) != frame.cursor_visible || cursor_tall(v) != frame.cursor_block) return false;
   if ((v.mode == 7) != frame.mono) return false;
   if (std::memcmp(v.palette, frame.palette, sizeof frame.palette) != 0) return false;
+  if (pc::mouse_pointer_cell().shown) return capture_frame() == frame;
   return std::memcmp(pc::video_memory(), frame.cells.data(), frame.cells.size()) == 0;
 }
 

@@ -123,6 +123,7 @@ void TerminalFrontend::draw() {
 }
 
 uint64_t TerminalFrontend::before_poll(uint64_t now_us) {
+  if (given_to_child_) return kNoDeadline;
   if (input_paused_ && key_room() > 0) {
     input_paused_ = false;
     loop_.set_events(input_watch_, POLLIN);
@@ -199,6 +200,24 @@ void TerminalFrontend::on_signals() {
     renderer_.invalidate();
   }
   if (events.window_changed) read_host_size();
+}
+
+void TerminalFrontend::give_terminal_to_child() {
+  if (!started_ || given_to_child_) return;
+  flush();
+  given_to_child_ = true;
+  if (input_watch_ != 0) loop_.set_events(input_watch_, 0);
+  tty_restore();
+}
+
+void TerminalFrontend::take_terminal_back() {
+  if (!started_ || !given_to_child_) return;
+  given_to_child_ = false;
+  tty_reenter_raw();
+  read_host_size();
+  renderer_.invalidate();
+  if (input_watch_ != 0 && !input_paused_) loop_.set_events(input_watch_, POLLIN);
+  flush();
 }
 
 void TerminalFrontend::set_mouse_reporting(bool on) {

@@ -46,6 +46,14 @@ class TerminalFrontend {
   void set_mouse_sink(KeyDecoder::MouseSink sink) { decoder_.set_mouse_sink(std::move(sink)); }
   void set_mouse_reporting(bool on);
 
+  // A child program gets the host terminal as it was before the program
+  // started (normal screen, its own modes); taking it back sets the modes
+  // again and redraws the whole picture.
+  void give_terminal_to_child();
+  void take_terminal_back();
+  int in_fd() const { return options_.in_fd; }
+  int out_fd() const { return options_.out_fd; }
+
  private:
   uint64_t before_poll(uint64_t now_us);
   void take_screen();
@@ -66,6 +74,7 @@ class TerminalFrontend {
   bool screen_taken_ = false;
   bool input_paused_ = false;
   bool input_is_tty_ = false;
+  bool given_to_child_ = false;
   uint64_t next_frame_us_ = 0;
   EventLoop::Id input_watch_ = 0;
   EventLoop::Id hook_ = 0;

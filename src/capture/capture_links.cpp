@@ -1,0 +1,3 @@
+#include "capture/capture_links.h"
+
+CaptureLinks capture_links;

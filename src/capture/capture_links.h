@@ -1,0 +1,22 @@
+// What the capture module needs of the modules above it, set by the
+// program at start (tests set what they use).
+#pragma once
+#include <cstdint>
+
+struct CaptureLinks {
+  bool (*videotex_mode)() = nullptr;  // the Videotex emulator runs
+  uint8_t videotex_left = 0;          // the Videotex page's columns
+  uint8_t videotex_right = 0;
+  void (*terminal_step)() = nullptr;  // one step of the active emulator
+  void (*fold_to_ascii)(uint8_t& byte) = nullptr;
+  const char* version_text = "";
+  // The program's Ctrl-Break, Print-Screen and keyboard hooks out and back
+  // in around a child program.
+  void (*remove_hooks)() = nullptr;
+  void (*reinstall_hooks)() = nullptr;
+};
+extern CaptureLinks capture_links;
+
+inline bool capture_in_videotex() {
+  return capture_links.videotex_mode && capture_links.videotex_mode();
+}
