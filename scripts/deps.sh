@@ -9,6 +9,7 @@ packages=(
   libvterm-dev                                      # reference for the ANSI benchmark
   libssh-dev openssh-server                         # ssh: lines; a real sshd for their tests
   libwslay-dev libssl-dev python3-websockets openssl  # ws:// lines; a real server for their tests
+  libpng-dev zlib1g-dev console-setup-linux         # screen pictures: PNG, VGA console fonts
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // The zoka program: the host machine is set up here (clock and event loop,
 // serial backends, sound, the host terminal), then start-up runs.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "host/event_loop.h"
 #include "host/line/backend_factory.h"
 #include "host/pc_host.h"
+#include "host/print/printers.h"
 #include "host/terminal/mouse_feed.h"
 #include "host/terminal/terminal_frontend.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/printer.h"
 
 namespace {
 
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
     host::attach_mouse(frontend);
   }
   host::install_child_runner(loop, on_terminal ? &frontend : nullptr);
+  const std::unique_ptr<pc::PrinterDevice> printer = host::printer_from_environment();
+  pc::set_printer(printer.get());
 
   // program_path is the executable the kernel started, not the first word.
   std::vector<std::string> words(argv, argv + argc);
@@ -82,6 +87,7 @@ int main(int argc, char** argv) {
   speaker->finish_opening();
   print_error(startup_failure_line());
   speaker.reset();
+  pc::set_printer(nullptr);
   pc::set_host(nullptr);
   return status;
 }

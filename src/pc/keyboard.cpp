@@ -146,6 +146,13 @@ void deliver_key_events() {
 // handler ends the interrupt at the PIC, as every IRQ handler must.
 void bios_keyboard_interrupt() {
   Keyboard& k = keyboard();
+  if (is_print_screen_key(k.current.scan_code, k.current.character, k.current.shift_flags)) {
+    // The end of the interrupt first, as the BIOS does, so that the lines
+    // go on while the screen prints; without a service nothing runs.
+    outb(kPicCommandPort, kEndOfInterrupt);
+    if (InterruptHandler service = get_vector(kVectorPrintScreenService)) call_interrupt(service);
+    return;
+  }
   if (!buffer_full()) {
     const uint16_t tail = bda_read16(kBdaBufferTail);
     bda_write16(tail, static_cast<uint16_t>(k.current.scan_code << 8 | k.current.character));

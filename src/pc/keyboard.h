@@ -37,6 +37,15 @@ size_t pending_key_events();
 // program reading 0040:0017 with a key sees that key's modifiers.
 void deliver_key_events();
 
+// PrtScr (Shift with the keypad's '*' key, scan 37h, no character): the
+// BIOS int 9 handler runs int 05h for it instead of storing a key.
+constexpr uint8_t kVectorPrintScreenService = 0x05;
+constexpr uint8_t kScanPrintScreen = 0x37;
+inline bool is_print_screen_key(uint8_t scan_code, uint8_t character, uint8_t shift_flags) {
+  return scan_code == kScanPrintScreen && character == 0 &&
+         (shift_flags & (kShiftLeft | kShiftRight)) != 0 && (shift_flags & kShiftAlt) == 0;
+}
+
 // The BIOS int 9 handler (the vector's initial value).
 void bios_keyboard_interrupt();
 

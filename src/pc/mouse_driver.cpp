@@ -72,9 +72,9 @@ void apply_ready_reports() {
   }
 }
 
-void program_read_state() {
+void program_saw(uint8_t button_bit) {
   MouseDriver& d = driver();
-  d.unseen_presses = 0;
+  d.unseen_presses &= static_cast<uint8_t>(~button_bit);
   apply_ready_reports();
 }
 
@@ -160,7 +160,9 @@ MouseStatus mouse_fn_press_info(uint8_t button, uint16_t* presses) {
   const MouseStatus s = status_now();
   if (presses != nullptr) *presses = button < 2 ? d.press_count[button] : 0;
   if (button < 2) d.press_count[button] = 0;
-  program_read_state();
+  program_saw(button == 0   ? kMouseButtonLeft
+              : button == 1 ? kMouseButtonRight
+                            : kMouseButtonMiddle);
   return s;
 }
 

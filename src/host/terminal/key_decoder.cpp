@@ -317,7 +317,9 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
         finish_tilde(final_byte, mods);
         break;
       case 'u':
-        if (param_count_ >= 1 && is_typable(params_[0]))
+        if (param_count_ >= 1 && params_[0] == kKittyPrintScreen)
+          emit(print_screen_key());
+        else if (param_count_ >= 1 && is_typable(params_[0]))
           emit_character(static_cast<char32_t>(params_[0]), mods);
         break;
       default:
@@ -369,6 +371,7 @@ void KeyDecoder::finish_tilde(uint8_t final_byte, uint8_t mods) {
   // 23 and 24 are F11 and F12 in xterm but Shift-F1 and Shift-F2 on the
   // Linux console and in rxvt. The PC program has no use for a bare F11
   // or F12, so the bare codes are taken as Shift-F1 and Shift-F2.
+  if (n == 24 && mods == kModShift) return emit(print_screen_key());  // no terminal sends PrtScr
   if (n == 23 || n == 24) {
     if (has_sequence_mods || final_byte != '~')
       emit(function_key(n - 12, mods));

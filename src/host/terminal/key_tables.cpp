@@ -246,6 +246,10 @@ PcKey function_key(int number, uint8_t mods) {
   return {static_cast<uint8_t>(pick_scan(first, flags) + index), 0, flags};
 }
 
+PcKey print_screen_key() {
+  return {pc::kScanPrintScreen, 0, pc::kShiftLeft};
+}
+
 PcKey named_key(NamedKey key, uint8_t mods) {
   const NamedCodes& codes = kNamed[static_cast<int>(key)];
   uint8_t flags = pc_flags(mods);

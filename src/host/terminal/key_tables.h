@@ -33,6 +33,12 @@ PcKey function_key(int number, uint8_t mods);
 
 PcKey named_key(NamedKey key, uint8_t mods);
 
+// PrtScr as the PC keyboard gives it (Shift + keypad '*', no character).
+// Terminals keep the key for themselves; Shift-F12 stands for it, and
+// kitty's keyboard protocol sends its own code.
+PcKey print_screen_key();
+constexpr int kKittyPrintScreen = 57361;
+
 // The keypad in application mode: the final byte of ESC O p..y, k, m, j,
 // o, M, n, l, X. Returns false for other bytes.
 bool keypad_key(uint8_t ss3_final, uint8_t mods, PcKey& out);

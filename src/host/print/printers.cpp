@@ -1,0 +1,225 @@
+#include "host/print/printers.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "host/print/ansi_picture.h"
+#include "host/print/console_font.h"
+#include "host/print/png_picture.h"
+#include "host/print/text_picture.h"
+#include "host/terminal/host_tty.h"
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+// A screen is a few kilobytes: a job larger than this is not a screen.
+constexpr size_t kSpoolJobLimit = 64 * 1024;
+
+bool ends_with(const std::string& text, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string find_lp() {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string dirs = path;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+    const std::string candidate = (dir.empty() ? "." : dir) + "/lp";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string::npos) return {};
+    start = end + 1;
+  }
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  write_fully(fd, bytes.data(), bytes.size());
+  return ::close(fd) == 0;
+}
+
+class PicturePrinter final : public pc::PrinterDevice {
+ public:
+  PicturePrinter(std::string path, PictureKind kind) : path_(std::move(path)), kind_(kind) {}
+  bool start_job() override { return false; }
+  bool put(uint8_t) override { return false; }
+  void end_job() override {}
+  bool takes_pictures() const override { return true; }
+  bool print_picture(const pc::ScreenPicture& picture) override {
+    const std::string path = free_picture_path(path_);
+    switch (kind_) {
+      case PictureKind::kAnsi:
+        return write_file(path, ansi_picture(picture, std::time(nullptr)));
+      case PictureKind::kText:
+        return write_file(path, text_picture(picture));
+      case PictureKind::kPng: {
+        const std::vector<ConsoleFont>& fonts = this->fonts();
+        if (fonts.empty()) return false;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return false;  // claimed, so that no other print takes the name
+        ::close(fd);
+        return write_png(path, render_picture(picture, fonts));
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Loaded at the first PNG; fonts of another height than the first are
+  // left out.
+  const std::vector<ConsoleFont>& fonts() {
+    if (!fonts_loaded_) {
+      fonts_loaded_ = true;
+      for (const std::string& path : picture_font_paths()) {
+        ConsoleFont font;
+        if (!font.load(path)) continue;
+        if (!fonts_.empty() && font.height() != fonts_.front().height()) continue;
+        fonts_.push_back(std::move(font));
+      }
+    }
+    return fonts_;
+  }
+
+  std::string path_;
+  PictureKind kind_;
+  bool fonts_loaded_ = false;
+  std::vector<ConsoleFont> fonts_;
+};
+
+class FilePrinter final : public pc::PrinterDevice {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  ~FilePrinter() override { end_job(); }
+  bool start_job() override {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  }
+  bool put(uint8_t byte) override {
+    if (fd_ < 0) return false;
+    ssize_t n;
+    do n = ::write(fd_, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1;
+  }
+  void end_job() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The job is gathered, then handed to lp on its standard input (its own
+// messages go nowhere: the screen is ours).
+class SpoolPrinter final : public pc::PrinterDevice {
+ public:
+  explicit SpoolPrinter(std::string lp) : lp_(std::move(lp)) {}
+  bool start_job() override {
+    job_.clear();
+    return true;
+  }
+  bool put(uint8_t byte) override {
+    if (job_.size() >= kSpoolJobLimit) return false;
+    job_ += static_cast<char>(byte);
+    return true;
+  }
+  void end_job() override {
+    if (!job_.empty()) spool();
+    job_.clear();
+  }
+
+ private:
+  void spool() {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string name = "lp";
+    std::string silent = "-s";
+    char* argv[] = {name.data(), silent.data(), nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, lp_.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[0]);
+    if (spawned) write_fully(pipe_fds[1], job_.data(), job_.size());
+    ::close(pipe_fds[1]);
+    if (spawned) {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+
+  std::string lp_;
+  std::string job_;
+};
+
+}  // namespace
+
+std::string free_picture_path(const std::string& path) {
+  if (!exists(path)) return path;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = has_ext ? path.substr(0, dot) : path;
+  const std::string ext = has_ext ? path.substr(dot) : "";
+  for (int n = 1; n < 10000; ++n) {
+    const std::string candidate = stem + "-" + std::to_string(n) + ext;
+    if (!exists(candidate)) return candidate;
+  }
+  return path;  // taken: the exclusive create then fails
+}
+
+std::unique_ptr<pc::PrinterDevice> make_picture_printer(const std::string& path, PictureKind kind) {
+  return std::make_unique<PicturePrinter>(path, kind);
+}
+
+std::unique_ptr<pc::PrinterDevice> make_file_printer(const std::string& path) {
+  return std::make_unique<FilePrinter>(path);
+}
+
+std::unique_ptr<pc::PrinterDevice> make_spool_printer(const std::string& lp_path) {
+  return std::make_unique<SpoolPrinter>(lp_path);
+}
+
+std::unique_ptr<pc::PrinterDevice> printer_from_environment() {
+  const char* setting = std::getenv("ZOKA_PRINTER");
+  if (setting != nullptr && *setting) {
+    const std::string path = setting;
+    if (ends_with(path, ".ans")) return make_picture_printer(path, PictureKind::kAnsi);
+    if (ends_with(path, ".png")) return make_picture_printer(path, PictureKind::kPng);
+    if (ends_with(path, ".txt")) return make_picture_printer(path, PictureKind::kText);
+    return make_file_printer(path);
+  }
+  const std::string lp = find_lp();
+  if (!lp.empty()) return make_spool_printer(lp);
+  return nullptr;
+}
+
+}  // namespace host
