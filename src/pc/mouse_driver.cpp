@@ -17,6 +17,7 @@ struct Report {
 
 struct MouseDriver {
   bool present = false;
+  bool reported = false;  // the device has reported once: the pointer is where it is
   void (*reporting_hook)(bool on) = nullptr;
   uint16_t x = 0, y = 0;
   uint16_t min_x = 0, max_x = kDefaultMaxX;
@@ -89,6 +90,7 @@ void mouse_driver_attach(bool present) {
   MouseDriver& d = driver();
   if (d.present && !present && d.reporting_hook) d.reporting_hook(false);
   d.present = present;
+  d.reported = false;
   d.queue_count = 0;
   d.buttons = d.unseen_presses = 0;
 }
@@ -100,6 +102,7 @@ void set_mouse_reporting_hook(void (*hook)(bool on)) {
 void mouse_report(uint16_t col, uint16_t row, uint8_t buttons) {
   MouseDriver& d = driver();
   if (!d.present) return;
+  d.reported = true;
   const uint32_t x = static_cast<uint32_t>(col) * kUnitsPerCell;
   const uint32_t y = static_cast<uint32_t>(row) * kUnitsPerCell;
   const Report r{static_cast<uint16_t>(std::min<uint32_t>(x, UINT16_MAX)),
@@ -189,7 +192,7 @@ void mouse_fn_text_cursor(uint16_t screen_mask, uint16_t cursor_mask) {
 MousePointerCell mouse_pointer_cell() {
   const MouseDriver& d = driver();
   MousePointerCell cell;
-  cell.shown = d.present && d.show_counter >= 0;
+  cell.shown = d.present && d.reported && d.show_counter >= 0;
   cell.col = static_cast<uint8_t>(std::min(d.x / kUnitsPerCell, 255));
   cell.row = static_cast<uint8_t>(std::min(d.y / kUnitsPerCell, 255));
   cell.screen_mask = d.screen_mask;

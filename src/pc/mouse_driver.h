@@ -50,6 +50,8 @@ void mouse_fn_vertical_limits(uint16_t min_y, uint16_t max_y);    // function 8
 void mouse_fn_text_cursor(uint16_t screen_mask, uint16_t cursor_mask);
 
 // --- front-end side
+// The pointer is drawn once the device has reported: until the user moves
+// the host's mouse, the driver's idea of its place is only a guess.
 struct MousePointerCell {
   bool shown = false;
   uint8_t col = 0;

@@ -77,6 +77,7 @@ TEST_F(CommandKeys, CtrlAltLShowsTheBuildDateAndAltLAloneDoesNot) {
   h->press(0x26, 0, pc::kShiftAlt);      // ALT-L
   h->run_ms(300);
   EXPECT_NE(cells(0, 0, static_cast<int>(line.size())), line);
+  key("\x1b");  // out of the log dialog that ALT-L opened
 
   h->press(0x26, 0, pc::kShiftAlt | pc::kShiftCtrl);
   h->run_ms(300);

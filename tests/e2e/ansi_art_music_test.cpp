@@ -116,7 +116,7 @@ TEST(AnsiArtAndMusicInTmux, ServerScreenAndTuneAsSentAndHeard) {
   server.send("\x1b[MFT120O3L8CDE\x0e\x1b[24;1HTUNE-DONE");
   ASSERT_TRUE(session.wait_for("TUNE-DONE")) << session.capture();
   session.press("M-x");
-  ASSERT_TRUE(session.wait_for("O/N")) << session.capture();
+  ASSERT_TRUE(session.wait_for("OUI")) << session.capture();  // the dialog with a mouse
   session.type("O");
   ASSERT_TRUE(session.wait_until_exited()) << session.capture();
 

@@ -14,10 +14,12 @@
 #include "host/pc_host.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/mouse_feed.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/mouse_driver.h"
 #include "pc/uart.h"
 #include "pc/video.h"
 
@@ -75,6 +77,8 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
   decoder_ = std::make_unique<host::KeyDecoder>([](const host::PcKey& key) {
     pc::keyboard_event(key.scan_code, key.character, key.shift_flags);
   });
+  pc::mouse_driver_attach(options_.mouse);
+  if (options_.mouse) decoder_->set_mouse_sink(host::MouseFeed{});
 
   clock_->set_real_wait_ms(options_.real_wait_ms);
   for (int com : options_.com_ports) {
@@ -115,6 +119,7 @@ Harness::~Harness() {
     real_backends_[com].reset();
   }
   pc::set_stdout_writer(nullptr);
+  pc::mouse_driver_attach(false);
   g_capturing = nullptr;
   pc::set_host(nullptr);
   restore_environment();

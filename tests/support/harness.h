@@ -67,6 +67,8 @@ struct HarnessOptions {
   int real_wait_ms = 0;
   // The closing-screen block of the image; empty: a block without picture.
   std::vector<uint8_t> closing_block;
+  // A mouse on the emulated driver, fed by the mouse reports typed in.
+  bool mouse = false;
 
   // 2024-03-15 10:00:00 local time: an ordinary day, no greeting.
   static std::time_t default_wall_start();
