@@ -61,9 +61,11 @@ bool mouse_button_down(uint8_t button) {
   return (s.buttons & (button == 2 ? pc::kMouseButtonRight : pc::kMouseButtonLeft)) != 0;
 }
 
+// The state alone (function 3): asking for presses here would take a
+// click's press before mouse_poll sees it.
 bool mouse_any_button() {
   if (!mouse_in_use) return false;
-  const pc::MouseStatus s = pc::mouse_fn_press_info(0, nullptr);
+  const pc::MouseStatus s = pc::mouse_fn_status();
   return (s.buttons & (pc::kMouseButtonLeft | pc::kMouseButtonRight)) != 0;
 }
 

@@ -18,15 +18,13 @@ constexpr uint8_t kRight = 2;
 void mouse_poll() {
   if (mouse_button_down(kLeft)) {
     const uint32_t start = tick_count();
-    bool released = false;
-    while (!released) {
+    while (mouse_button_down(kLeft)) {
       if (tick_count() - start > kClickTicks) {
         if (select_block() && mouse_actions.block_selected) mouse_actions.block_selected();
         return;
       }
       // Wakes on the release, or at the next tick to count the hold.
       pc::wait_for_event(pc::now_us() + kTick_us);
-      released = !mouse_button_down(kLeft);
     }
     mouse_hide();
     click_word();
