@@ -14,10 +14,23 @@ TEST(MinitelKeyNames, ComparedInOrderUpToTheShorterText) {
     char key;
   };
   const Case cases[] = {
-      {"Sommaire", 'F'}, {"ENV", 'A'},  {"S", 'H'},      {"envoi", 'A'}, {"Retour", 'B'},
-      {"SUITE", 'H'},    {"Suivant", 0}, {"CORRECTION", 'G'}, {"annulation", 'E'},
-      {"Guide", 'D'},    {"REPETITION", 'C'}, {"FIN", 'I'}, {"Connexion", 'I'}, {"CNX", 'I'},
-      {"bonjour", 0},    {"12", 0},     {"", 0},
+      {"Sommaire", 'F'},
+      {"ENV", 'A'},
+      {"S", 'H'},
+      {"envoi", 'A'},
+      {"Retour", 'B'},
+      {"SUITE", 'H'},
+      {"Suivant", 0},
+      {"CORRECTION", 'G'},
+      {"annulation", 'E'},
+      {"Guide", 'D'},
+      {"REPETITION", 'C'},
+      {"FIN", 'I'},
+      {"Connexion", 'I'},
+      {"CNX", 'I'},
+      {"bonjour", 0},
+      {"12", 0},
+      {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(minitel_key_of_word(c.word), c.key) << c.word;
 }
@@ -66,11 +79,21 @@ TEST_F(MouseClicks, InVideotexKeyNamesAreSentAsMinitelKeys) {
     std::string sent;
   };
   const Case cases[] = {
-      {3, "\x13" "F"},      // Sommaire begins with SOMM
-      {10, "\x13" "A"},     // ENV, the beginning of ENVOI
-      {13, "\x13" "H"},     // a lone S: Suite comes before Sommaire
-      {16, "3615\x13" "A"},  // no key name: the word and Envoi
-      {8, "\x13" "A"},      // a blank cell
+      {3,
+       "\x13"
+       "F"},  // Sommaire begins with SOMM
+      {10,
+       "\x13"
+       "A"},  // ENV, the beginning of ENVOI
+      {13,
+       "\x13"
+       "H"},  // a lone S: Suite comes before Sommaire
+      {16,
+       "3615\x13"
+       "A"},  // no key name: the word and Envoi
+      {8,
+       "\x13"
+       "A"},  // a blank cell
   };
   for (const Case& c : cases) {
     key(click(col + c.offset, row));
