@@ -119,7 +119,7 @@ void clock_screen() {
       last_second = time.second;
     }
     if (mouse_in_use && mouse_any_button()) {
-      while (mouse_any_button()) pc::wait_for_event(pc::kForever);
+      mouse_wait_no_button();
       return;
     }
     if (key_waiting()) {

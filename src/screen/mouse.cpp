@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pc/machine.h"
 #include "pc/mouse_driver.h"
 #include "screen/screen.h"
 
@@ -67,6 +68,10 @@ bool mouse_any_button() {
   if (!mouse_in_use) return false;
   const pc::MouseStatus s = pc::mouse_fn_status();
   return (s.buttons & (pc::kMouseButtonLeft | pc::kMouseButtonRight)) != 0;
+}
+
+void mouse_wait_no_button() {
+  while (mouse_button_down(1) || mouse_button_down(2)) pc::wait_for_event(pc::kForever);
 }
 
 void mouse_set_limits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {

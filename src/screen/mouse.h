@@ -29,6 +29,7 @@ uint8_t mouse_row();
 void mouse_move_to(uint8_t col, uint8_t row);
 bool mouse_button_down(uint8_t button);  // 1 left, 2 right
 bool mouse_any_button();                 // in use and left or right down
+void mouse_wait_no_button();             // until both are up
 void mouse_set_limits(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void mouse_set_text_cursor();
 // The terminal area: window_left, window_top .. max_col, max_row + 1.
