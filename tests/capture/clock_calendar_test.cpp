@@ -51,11 +51,16 @@ TEST_F(ClockScreen, PagingByMonthAndYearWrapsAtTheEnds) {
   start(options);
   key(alt('n'));
   EXPECT_EQ(cells(7, 8, 5), "Mardi");
-  EXPECT_NE(title().find("D\x82" "cembre 2024"), std::string::npos) << title();
+  EXPECT_NE(title().find("D\x82"
+                         "cembre 2024"),
+            std::string::npos)
+      << title();
   key("+");
   EXPECT_NE(title().find("Janvier 2024"), std::string::npos) << "the year stays";
   key("-");
-  EXPECT_NE(title().find("D\x82" "cembre 2024"), std::string::npos);
+  EXPECT_NE(title().find("D\x82"
+                         "cembre 2024"),
+            std::string::npos);
   key("\x1b[5~");
   EXPECT_NE(title().find("2025"), std::string::npos);
   for (int i = 0; i < 2025 - 1789; ++i) h->type("\x1b[6~");
@@ -88,7 +93,8 @@ TEST_F(ClockScreen, AnyMouseButtonLeaves) {
   ASSERT_TRUE(h->wait_for_text("Zoka vous offre"));
   key(click(3, 3, 2));
   EXPECT_EQ(h->screen_text().find("Zoka vous offre"), std::string::npos);
-  EXPECT_EQ(h->screen_text().find("Commandes Souris"), std::string::npos) << "the press was for the clock";
+  EXPECT_EQ(h->screen_text().find("Commandes Souris"), std::string::npos)
+      << "the press was for the clock";
 }
 
 }  // namespace
