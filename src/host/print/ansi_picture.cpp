@@ -24,12 +24,30 @@ void append_sgr(std::string& out, uint8_t attr) {
   out += 'm';
 }
 
-// Bytes the ANSI terminal takes as controls are shown as '*', NUL as a
-// blank, as on the printer.
+// Bytes an ANSI terminal acts on rather than draws (ENQ, BEL, BS, TAB, LF,
+// FF, CR, DC2, SUB, ESC, DEL, the 8-bit CSI) are written as '*', NUL as a
+// blank; the other control codes are drawn as their glyphs there too (art
+// files use the arrows 18h and 19h).
 uint8_t drawable(uint8_t ch) {
-  if (ch == 0) return ' ';
-  if (ch < 32 || ch == 0x7F) return '*';
-  return ch;
+  switch (ch) {
+    case 0x00:
+      return ' ';
+    case 0x05:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x12:
+    case 0x1A:
+    case 0x1B:
+    case 0x7F:
+    case 0x9B:
+      return '*';
+    default:
+      return ch;
+  }
 }
 
 void put_le16(std::string& out, uint16_t v) {

@@ -1,0 +1,234 @@
+// PrtScr: the screen to the printer as bytes, the refusals of a printer
+// that is off line, and the pictures of the screen (ANSI with SAUCE, PNG,
+// text) of the host's printer setting.
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "capture_fixture.h"
+#include "core/session.h"
+#include "host/print/ansi_picture.h"
+#include "host/print/console_font.h"
+#include "host/print/png_picture.h"
+#include "host/print/printers.h"
+#include "host/print/text_picture.h"
+#include "pc/printer.h"
+
+namespace zoka_test {
+namespace {
+
+constexpr const char* kPrtScr = "\x1b[24;2~";  // Shift-F12 stands for PrtScr
+
+// A printer that takes `room` bytes, then refuses.
+class CountingPrinter : public pc::PrinterDevice {
+ public:
+  explicit CountingPrinter(size_t room, bool ready = true) : room_(room), ready_(ready) {}
+  bool start_job() override { return ready_; }
+  bool put(uint8_t byte) override {
+    ++attempts;
+    if (bytes.size() >= room_) return false;
+    bytes += static_cast<char>(byte);
+    return true;
+  }
+  void end_job() override { ++jobs; }
+  std::string bytes;
+  int attempts = 0;
+  int jobs = 0;
+
+ private:
+  size_t room_;
+  bool ready_;
+};
+
+class ScreenPrint : public CaptureTest {
+ protected:
+  void TearDown() override {
+    pc::set_printer(nullptr);
+    CaptureTest::TearDown();
+  }
+  void show(const std::string& ansi) {
+    h->remote_send("\x1b[2J\x1b[1;1H" + ansi);
+    h->run_ms(300);
+  }
+};
+
+TEST_F(ScreenPrint, RowsGoToThePrinterAsBytesWithCrLf) {
+  start();
+  CountingPrinter printer(100000);
+  pc::set_printer(&printer);
+  show("\x1b[1;31mred\x01x\r\n\r\nthird");
+  const std::string before = h->dump();
+  key(kPrtScr);
+  EXPECT_EQ(print_screen_requested, 0);
+  EXPECT_EQ(printer.jobs, 1);
+  std::string expected = "red*x" + std::string(75, ' ') + "\r\n" + std::string(80, ' ') + "\r\n" +
+                         "third" + std::string(75, ' ') + "\r\n";
+  for (int row = 3; row < 24; ++row) expected += std::string(80, ' ') + "\r\n";
+  expected += "\r\n";
+  EXPECT_EQ(printer.bytes, expected);
+  EXPECT_EQ(h->dump(), before) << "the message is gone";
+}
+
+TEST_F(ScreenPrint, APrinterOffLineOrOutOfPaperEndsThePrintAndClearsTheRequest) {
+  start();
+  CountingPrinter off_line(0, false);
+  pc::set_printer(&off_line);
+  key(kPrtScr);
+  EXPECT_EQ(print_screen_requested, 0);
+  EXPECT_EQ(off_line.attempts, 0);
+
+  CountingPrinter out_of_paper(10);
+  pc::set_printer(&out_of_paper);
+  key(kPrtScr);
+  EXPECT_EQ(out_of_paper.attempts, 11) << "nothing after the refused byte";
+  EXPECT_EQ(print_screen_requested, 0);
+
+  pc::set_printer(nullptr);  // no printer at all
+  key(kPrtScr);
+  EXPECT_EQ(print_screen_requested, 0);
+}
+
+TEST_F(ScreenPrint, TheAnsiPictureDrawsTheSameScreenThroughTheAnsiTerminal) {
+  const char* data = std::getenv("ZOKA_TESTDATA");
+  const std::string art = data ? std::string(data) + "/ansi/bbs_door-blademaster.ans" : "";
+  if (art.empty() || !std::filesystem::exists(art)) GTEST_SKIP() << "no test data";
+  start();
+  auto printer = host::make_picture_printer(path("shot.ans"), host::PictureKind::kAnsi);
+  pc::set_printer(printer.get());
+  std::ifstream in(art, std::ios::binary);
+  show(std::string(std::istreambuf_iterator<char>(in), {}) + "\x1b[0m\x1b[5;1H\x1b[5;44mblink");
+  auto terminal_rows = [&] {
+    std::string rows;
+    for (int row = 0; row < 24; ++row)
+      for (int col = 0; col < 80; ++col) {
+        rows += static_cast<char>(h->char_at(col, row));
+        rows += static_cast<char>(h->attr_at(col, row));
+      }
+    return rows;
+  };
+  const std::string shown = terminal_rows();
+  key(kPrtScr);
+  const std::string picture = file("shot.ans");
+  ASSERT_GT(picture.size(), 128u);
+  const std::string sauce = picture.substr(picture.size() - 128);
+  EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(picture[picture.size() - 129], '\x1A');
+  EXPECT_EQ(static_cast<uint8_t>(sauce[94]), 1);   // character data
+  EXPECT_EQ(static_cast<uint8_t>(sauce[95]), 1);   // ANSi
+  EXPECT_EQ(static_cast<uint8_t>(sauce[96]), 80);  // columns
+  EXPECT_EQ(static_cast<uint8_t>(sauce[98]), 24);  // rows
+
+  show("something else");
+  ASSERT_NE(terminal_rows(), shown);
+  h->remote_send(picture);
+  h->run_ms(1000);
+  const std::string replayed = terminal_rows();
+  for (size_t i = 0; i < shown.size(); i += 2)
+    if (replayed.substr(i, 2) != shown.substr(i, 2)) {
+      ADD_FAILURE() << "cell " << i / 2 % 80 << "," << i / 160 << ": " << std::hex
+                    << int(uint8_t(replayed[i])) << "/" << int(uint8_t(replayed[i + 1]))
+                    << " instead of " << int(uint8_t(shown[i])) << "/"
+                    << int(uint8_t(shown[i + 1]));
+      break;
+    }
+
+  key(kPrtScr);
+  EXPECT_TRUE(std::filesystem::exists(path("shot-1.ans"))) << "a second print keeps the first";
+}
+
+std::vector<host::ConsoleFont> load_fonts() {
+  std::vector<host::ConsoleFont> fonts;
+  for (const std::string& p : host::picture_font_paths()) {
+    host::ConsoleFont font;
+    if (font.load(p) && (fonts.empty() || font.height() == fonts.front().height()))
+      fonts.push_back(std::move(font));
+  }
+  return fonts;
+}
+
+pc::ScreenPicture picture_of(const std::string& chars, const std::string& attrs) {
+  pc::ScreenPicture p;
+  p.cols = static_cast<uint8_t>(chars.size());
+  p.rows = 1;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    p.cells.push_back(static_cast<uint8_t>(chars[i]));
+    p.cells.push_back(static_cast<uint8_t>(attrs[i]));
+  }
+  const uint8_t palette[16] = {0,    1,    2,    3,    4,    5,    0x14, 7,
+                               0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+  std::memcpy(p.palette, palette, 16);
+  return p;
+}
+
+TEST(ScreenPictures, PngCellsAreDrawnWithTheConsoleFontInThePaletteColours) {
+  const std::vector<host::ConsoleFont> fonts = load_fonts();
+  if (fonts.empty()) GTEST_SKIP() << "no console font installed";
+  ASSERT_EQ(fonts.front().height(), 16);
+  // A full block in yellow on blue, a space on red with blink (dark red
+  // background), a box corner and an accented letter.
+  const pc::ScreenPicture picture = picture_of("\xDB \xC9\x82", "\x1E\xC7\x17\x17");
+  const host::RgbImage image = host::render_picture(picture, fonts);
+  ASSERT_EQ(image.width, 32);
+  ASSERT_EQ(image.height, 16);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &image.pixels[3 * (y * image.width + x)];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(pixel(x, y), 0xFFFF55) << x << "," << y;
+  EXPECT_EQ(pixel(12, 8), 0xAA0000);
+  int lit = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x) lit += pixel(x, y) == 0xAAAAAA;
+  EXPECT_GT(lit, 20) << "the corner and the letter have glyphs";
+
+  char pattern[] = "/tmp/zoka-png-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string file = std::string(pattern) + "/s.png";
+  ASSERT_TRUE(host::write_png(file, image));
+  png_image read{};
+  read.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&read, file.c_str()));
+  EXPECT_EQ(read.width, 32u);
+  EXPECT_EQ(read.height, 16u);
+  png_image_free(&read);
+  std::filesystem::remove_all(pattern);
+}
+
+TEST(ScreenPictures, TextPictureIsUtf8WithoutTrailingBlanks) {
+  const pc::ScreenPicture picture =
+      picture_of("\xC9\xCD caf\x82  ", "\x07\x07\x07\x07\x07\x07\x07\x07\x07\x07");
+  EXPECT_EQ(host::text_picture(picture), "\xE2\x95\x94\xE2\x95\x90 caf\xC3\xA9\n");
+}
+
+TEST(ScreenPictures, FreeNamesKeepEarlierPictures) {
+  char pattern[] = "/tmp/zoka-pic-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string base = std::string(pattern) + "/s.ans";
+  EXPECT_EQ(host::free_picture_path(base), base);
+  std::ofstream(base) << "x";
+  EXPECT_EQ(host::free_picture_path(base), std::string(pattern) + "/s-1.ans");
+  std::ofstream(std::string(pattern) + "/s-1.ans") << "x";
+  EXPECT_EQ(host::free_picture_path(base), std::string(pattern) + "/s-2.ans");
+  std::filesystem::remove_all(pattern);
+}
+
+TEST(ConsoleFontFile, BrokenFontsAreRefused) {
+  host::ConsoleFont font;
+  EXPECT_FALSE(font.parse({}));
+  EXPECT_FALSE(font.parse({0x36, 0x04, 0x00, 16}));  // no Unicode table
+  std::vector<uint8_t> cut = {0x36, 0x04, 0x02, 16};
+  cut.resize(100);  // far fewer glyph bytes than 256 x 16
+  EXPECT_FALSE(font.parse(cut));
+  std::vector<uint8_t> tiny = {0x36, 0x04, 0x02, 2};
+  tiny.resize(4 + 256 * 2, 0xFF);
+  tiny.insert(tiny.end(), {'A', 0, 0xFF, 0xFF});  // glyph 0 is 'A'
+  ASSERT_TRUE(font.parse(tiny));
+  EXPECT_NE(font.glyph(U'A'), nullptr);
+  EXPECT_EQ(font.glyph(U'B'), nullptr);
+}
+
+}  // namespace
+}  // namespace zoka_test
