@@ -108,10 +108,9 @@ void mouse_report(uint16_t col, uint16_t row, uint8_t buttons) {
   const Report r{static_cast<uint16_t>(std::min<uint32_t>(x, UINT16_MAX)),
                  static_cast<uint16_t>(std::min<uint32_t>(y, UINT16_MAX)), buttons};
   if (d.queue_count == kMouseReportQueueSize) {
-    // Full: a motion may replace the last motion with the same buttons;
-    // anything else is dropped (the device sends its state again soon).
-    Report& last = d.queue[(d.queue_head + d.queue_count - 1) % kMouseReportQueueSize];
-    if (last.buttons == buttons) last = r;
+    // Full: the newest report takes the last one's place, so that what
+    // is dropped lies in the middle and the state comes out right.
+    d.queue[(d.queue_head + d.queue_count - 1) % kMouseReportQueueSize] = r;
     return;
   }
   d.queue[(d.queue_head + d.queue_count) % kMouseReportQueueSize] = r;
