@@ -69,6 +69,10 @@ std::string TmuxSession::capture() const {
   return tmux("capture-pane -p -t main");
 }
 
+std::string TmuxSession::capture_with_colours() const {
+  return tmux("capture-pane -e -p -t main");
+}
+
 bool TmuxSession::wait_for(const std::string& marker, std::chrono::milliseconds timeout) const {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {

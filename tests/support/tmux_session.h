@@ -24,6 +24,8 @@ class TmuxSession {
 
   // The visible pane as text lines (UTF-8).
   std::string capture() const;
+  // The same with the terminal's SGR sequences of the colours kept.
+  std::string capture_with_colours() const;
   // Waits until the pane shows `marker` or the time-out passes.
   bool wait_for(const std::string& marker,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
