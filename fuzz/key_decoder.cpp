@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "host/terminal/mouse_feed.h"
+#include "pc/mouse_driver.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   size_t keys = 0;
@@ -15,7 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key.scan_code == 0 && key.character == 0) std::abort();
     ++keys;
   });
-  decoder.set_mouse_sink([&](const host::MouseReport&) { ++mice; });
+  // Reports go on into the mouse driver, which the program asks in turn.
+  pc::mouse_driver_attach(true);
+  pc::mouse_fn_reset();
+  pc::mouse_fn_horizontal_limits(8, 600);
+  pc::mouse_fn_vertical_limits(16, 160);
+  host::MouseFeed feed;
+  decoder.set_mouse_sink([&](const host::MouseReport& report) {
+    ++mice;
+    feed(report);
+    pc::mouse_fn_press_info(mice & 1, nullptr);
+    const pc::MouseStatus s = pc::mouse_fn_status();
+    if (s.x < 8 || s.x > 600 || s.y < 16 || s.y > 160) std::abort();
+  });
   decoder.set_linux_console(data[0] & 1);
   // The first byte also sets how the rest is cut: piece length and the
   // time between pieces.
