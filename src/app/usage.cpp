@@ -44,6 +44,9 @@ Environnement :
   ZOKA_SSH_ACCEPT=SHA256:...    accepte une fois la clé d'hôte SSH de cette empreinte
   ZOKA_WAV=fichier.wav          enregistre ce que joue le haut-parleur
   ZOKA_AUDIO=off                haut-parleur muet
+  ZOKA_PRINTER=écran.png        où imprime ImprEcran (Maj-F12) : image .ans, .png
+                                ou .txt, sinon un fichier ; par défaut lp
+  ZOKA_PRINT_FONT=police.psf    police de console des images PNG
 
 La configuration (ALT-S) est enregistrée dans l'exécutable lui-même.
 )";
