@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "base/session.h"
 #include "base/timing.h"
 #include "capture/backlog.h"
 #include "capture/backlog_lines.h"
 #include "capture/block_send.h"
-#include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
@@ -267,8 +267,11 @@ bool run_viewer(Viewer& viewer) {
 void backlog_viewer() {
   save_screen();
   const uint8_t saved_text_attr = screen_state.text_attr;
-  const uint8_t saved_qnx_attr = qnx_attr;
-  screen_state.text_attr = qnx_attr = kAttrPlain;
+  // The QNX erase attribute, when it fills scrolls, is left out while the
+  // viewer scrolls its own lines.
+  const uint8_t* saved_fill_attr = screen_state.fill_attr;
+  screen_state.text_attr = kAttrPlain;
+  screen_state.fill_attr = nullptr;
   clear_terminal(3);
   draw_bars();
   put_text_at(15, 15, " Ca vient,ça vient, je mouline... "_cp437, kAttrPlain);
@@ -286,7 +289,7 @@ void backlog_viewer() {
   }
   restore_screen();
   screen_state.text_attr = saved_text_attr;
-  qnx_attr = saved_qnx_attr;
+  screen_state.fill_attr = saved_fill_attr;
   set_cursor_visible(true);
   if (block) block_menu();
 }

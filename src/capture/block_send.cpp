@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/fold_ascii.h"
 #include "base/timing.h"
 #include "capture/capture_links.h"
 #include "capture/memo.h"
@@ -72,7 +73,7 @@ void send_block() {
       wait_tx_room();
       uint8_t byte = static_cast<uint8_t>(*p);
       if (col < limit) {
-        if (videotex && capture_links.fold_to_ascii) capture_links.fold_to_ascii(byte);
+        if (videotex) fold_to_ascii(byte);
         port_put(port, byte);
       }
       ++col;

@@ -8,8 +8,6 @@ struct CaptureLinks {
   uint8_t videotex_left = 0;          // the Videotex page's columns
   uint8_t videotex_right = 0;
   void (*terminal_step)() = nullptr;  // one step of the active emulator
-  void (*fold_to_ascii)(uint8_t& byte) = nullptr;
-  const char* version_text = "";
   // The program's Ctrl-Break, Print-Screen and keyboard hooks out and back
   // in around a child program.
   void (*remove_hooks)() = nullptr;

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/session.h"
 #include "capture/capture_links.h"
-#include "core/session.h"
 #include "pc/cp437.h"
 #include "pc/dos_exec.h"
 #include "pc/dos_files.h"

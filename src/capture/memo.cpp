@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/version.h"
 #include "capture/block_send.h"
 #include "capture/calendar.h"
 #include "capture/capture_links.h"
@@ -36,8 +37,7 @@ class MemoFile {
   }
   void write_header() {
     const std::string date = memo_date_text(pc::dos_get_date(), pc::dos_get_time());
-    write("\nZoka " + std::string(capture_links.version_text) + " ----- Mémo du "_cp437 + date +
-          " -----\n\n");
+    write("\nZoka " + std::string(kVersionText) + " ----- Mémo du "_cp437 + date + " -----\n\n");
   }
 
  private:

@@ -8,7 +8,6 @@
 #include "config/mouse_command_editor.h"
 #include "core/commands.h"
 #include "core/hooks.h"
-#include "core/version.h"
 #include "screen/mouse.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
@@ -66,8 +65,6 @@ void link_mouse_and_capture() {
   capture_links.videotex_left = kVideotexLeftCol;
   capture_links.videotex_right = kVideotexRightCol;
   capture_links.terminal_step = terminal_step;
-  capture_links.fold_to_ascii = fold_to_ascii;
-  capture_links.version_text = kVersionText;
   capture_links.remove_hooks = restore_interrupt_hooks;
   capture_links.reinstall_hooks = install_interrupt_hooks;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/harness.h"
 
@@ -86,6 +87,19 @@ class CaptureTest : public ::testing::Test {
   }
 
   int last_row() const { return h->rows() - 1; }
+
+  // Where `text` (UTF-8) is on the screen as (col, row), or (-1, -1).
+  std::pair<int, int> find_on_screen(const std::string& text) const {
+    for (int r = 0; r < h->rows(); ++r) {
+      const std::string row = h->row(r);
+      const size_t at = row.find(text);
+      if (at == std::string::npos) continue;
+      int col = 0;  // characters, not bytes, before it
+      for (size_t i = 0; i < at; ++i) col += (static_cast<uint8_t>(row[i]) & 0xC0) != 0x80;
+      return {col, r};
+    }
+    return {-1, -1};
+  }
 
   std::unique_ptr<Harness> h;
   std::string dir_;

@@ -79,14 +79,11 @@ TEST_F(Memo, TheAnnotationTextIsEditedInPlace) {
 TEST_F(Memo, InVideotexLinesEndWithSuiteAndLettersAreFolded) {
   start_with_mouse();
   key(alt('v'), 500);
-  h->remote_send("\r\n caf\x82 ok");
+  h->remote_send(
+      "\r\n caf\x19\x42"
+      "e ok");  // the acute accent of the G2 set
   h->run_ms(300);
-  int col = -1, row = -1;
-  for (int r = 0; r < h->rows() && col < 0; ++r)
-    if (const size_t at = h->row(r).find("caf"); at != std::string::npos) {
-      col = static_cast<int>(at);
-      row = r;
-    }
+  const auto [col, row] = find_on_screen("caf\xC3\xA9");
   ASSERT_GE(col, 0);
   h->take_sent();
   mark(col, row, col + 6, row);

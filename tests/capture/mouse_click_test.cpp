@@ -41,14 +41,6 @@ class MouseClicks : public CaptureTest {
     h->remote_send("\x1b[2J\x1b[1;1H" + text);
     h->run_ms(300);
   }
-  // Where `text` is on the screen (col, row), or (-1, -1).
-  std::pair<int, int> find(const std::string& text) const {
-    for (int r = 0; r < h->rows(); ++r) {
-      const size_t at = h->row(r).find(text);
-      if (at != std::string::npos) return {static_cast<int>(at), r};
-    }
-    return {-1, -1};
-  }
 };
 
 TEST_F(MouseClicks, AClickInTtyAnywhereOnAWordSendsItAndEnter) {
@@ -56,7 +48,7 @@ TEST_F(MouseClicks, AClickInTtyAnywhereOnAWordSendsItAndEnter) {
   key(alt('t'));
   h->remote_send("\r\ntype help: ");
   h->run_ms(300);
-  const auto [col, row] = find("type help:");
+  const auto [col, row] = find_on_screen("type help:");
   ASSERT_GE(col, 0);
   h->take_sent();
   key(click(col + 7, row));  // the 'l' of help
@@ -72,7 +64,7 @@ TEST_F(MouseClicks, InVideotexKeyNamesAreSentAsMinitelKeys) {
   h->take_sent();
   h->remote_send("\r\n Sommaire ENV S 3615");
   h->run_ms(500);
-  const auto [col, row] = find("Sommaire ENV");
+  const auto [col, row] = find_on_screen("Sommaire ENV");
   ASSERT_GE(col, 0) << h->screen_text();
   struct Case {
     int offset;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/session.h"
 #include "capture_fixture.h"
-#include "core/session.h"
 #include "host/print/ansi_picture.h"
 #include "host/print/console_font.h"
 #include "host/print/png_picture.h"

@@ -111,7 +111,7 @@ TEST(VideotexPagesInTmux, RealPagesAsReviewed) {
                                                  settled_page_window(session)));
   }
   session.press("M-x");
-  ASSERT_TRUE(session.wait_for("O/N")) << session.capture();
+  ASSERT_TRUE(session.wait_for("OUI")) << session.capture();  // the dialog with a mouse
   session.type("O");
   EXPECT_TRUE(session.wait_until_exited()) << session.capture();
 }
