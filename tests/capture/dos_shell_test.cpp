@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
+
 #include "capture_fixture.h"
 #include "host/child_program.h"
 
@@ -49,6 +52,15 @@ class DosShell : public CaptureTest {
     start(options);
     host::install_child_runner(h->loop(), nullptr);
   }
+  // The child runs on the real clock: waits are counted in real time.
+  bool run_until_real(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      h->run_ms(20);
+    }
+    return true;
+  }
   bool exists(const std::string& name) const {
     struct stat st;
     return stat(path(name).c_str(), &st) == 0;
@@ -66,7 +78,7 @@ TEST_F(DosShell, ACommandRunsThroughTheInterpreterAndTheScreenComesBackWhole) {
   h->run_ms(300);
   const std::string before = h->dump();
   run_command("echo $((6*7)) > out.txt");
-  ASSERT_TRUE(h->run_until([&] { return exists("out.txt") && h->dump() == before; }, 20000));
+  ASSERT_TRUE(run_until_real([&] { return exists("out.txt") && h->dump() == before; }));
   EXPECT_EQ(file("out.txt"), "42\n");
   EXPECT_EQ(file("args.txt"), "[-c echo $((6*7)) > out.txt]\n");
 }
@@ -85,15 +97,13 @@ TEST_F(DosShell, EscOrAnEmptyCommandRunsNothing) {
 TEST_F(DosShell, AStarWaitsForAKeyAndALoneStarRunsTheInterpreterItself) {
   start_with_interpreter();
   run_command("echo done > out.txt *");
-  ASSERT_TRUE(
-      h->run_until([&] { return cells(59, last_row(), 17) == "Zoka:Appui Touche"; }, 20000));
+  ASSERT_TRUE(run_until_real([&] { return cells(59, last_row(), 17) == "Zoka:Appui Touche"; }));
   EXPECT_EQ(h->attr_at(59, last_row()), 0x8F);
   key(" ");
   EXPECT_NE(cells(59, last_row(), 17), "Zoka:Appui Touche");
 
   run_command("*");
-  ASSERT_TRUE(
-      h->run_until([&] { return file("args.txt").find("[]") != std::string::npos; }, 20000));
+  ASSERT_TRUE(run_until_real([&] { return file("args.txt").find("[]") != std::string::npos; }));
   EXPECT_EQ(file("args.txt"), "[-c echo done > out.txt]\n[]\n");
   EXPECT_NE(h->stdout_text().find("--- Tapez EXIT pour revenir \xC3\xA0 ZOKA ---"),
             std::string::npos);
@@ -102,12 +112,13 @@ TEST_F(DosShell, AStarWaitsForAKeyAndALoneStarRunsTheInterpreterItself) {
 TEST_F(DosShell, BytesReceivedDuringTheCommandAreShownAfterIt) {
   start_with_interpreter();
   run_command("touch started; while [ ! -e go ]; do sleep 0.02; done");
-  ASSERT_TRUE(h->run_until([&] { return exists("started"); }, 20000));
+  ASSERT_TRUE(run_until_real([&] { return exists("started"); }));
   h->remote_send("arrived meanwhile");
   h->run_ms(500);
   EXPECT_EQ(h->screen_text().find("arrived meanwhile"), std::string::npos) << "not yet shown";
   write_file("go", "");
-  ASSERT_TRUE(h->wait_for_text("arrived meanwhile", 20000));
+  ASSERT_TRUE(run_until_real(
+      [&] { return h->screen_text().find("arrived meanwhile") != std::string::npos; }));
 }
 
 }  // namespace
