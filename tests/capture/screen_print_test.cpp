@@ -2,6 +2,7 @@
 // that is off line, and the pictures of the screen (ANSI with SAUCE, PNG,
 // text) of the host's printer setting.
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +214,49 @@ TEST(ScreenPictures, FreeNamesKeepEarlierPictures) {
   std::ofstream(std::string(pattern) + "/s-1.ans") << "x";
   EXPECT_EQ(host::free_picture_path(base), std::string(pattern) + "/s-2.ans");
   std::filesystem::remove_all(pattern);
+}
+
+// The host's printers from the environment: a file of printed bytes, and
+// lp on PATH (here a script that keeps its job and its arguments).
+TEST(HostPrinters, AFileCollectsTheBytesAndLpGetsEachPrintAsAJob) {
+  char pattern[] = "/tmp/zoka-lp-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  auto print = [](pc::PrinterDevice& printer, const std::string& bytes) {
+    ASSERT_TRUE(printer.start_job());
+    for (char c : bytes) ASSERT_TRUE(printer.put(static_cast<uint8_t>(c)));
+    printer.end_job();
+  };
+  const char* old_path = std::getenv("PATH");
+  const std::string saved_path = old_path ? old_path : "";
+
+  setenv("ZOKA_PRINTER", (dir + "/lpt.out").c_str(), 1);
+  auto file = host::printer_from_environment();
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(file->takes_pictures());
+  print(*file, "one\r\n");
+  print(*file, "two\r\n");
+  std::ifstream lpt(dir + "/lpt.out", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lpt), {}), "one\r\ntwo\r\n");
+
+  unsetenv("ZOKA_PRINTER");
+  std::ofstream(dir + "/lp") << "#!/bin/sh\necho \"$*\" > " << dir << "/args\ncat > " << dir
+                             << "/job\necho request id is x-1\n";
+  chmod((dir + "/lp").c_str(), 0755);
+  setenv("PATH", (dir + ":" + saved_path).c_str(), 1);
+  auto spool = host::printer_from_environment();
+  setenv("PATH", saved_path.c_str(), 1);
+  ASSERT_NE(spool, nullptr);
+  print(*spool, "screen\r\n");
+  std::ifstream job(dir + "/job", std::ios::binary), args(dir + "/args");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(job), {}), "screen\r\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(args), {}), "-s\n");
+
+  setenv("PATH", dir.c_str(), 1);  // no lp at all, and no setting: off line
+  std::filesystem::remove(dir + "/lp");
+  EXPECT_EQ(host::printer_from_environment(), nullptr);
+  setenv("PATH", saved_path.c_str(), 1);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ConsoleFontFile, BrokenFontsAreRefused) {
