@@ -150,6 +150,8 @@ TEST_F(MouseAndShellInTmux, AShellCommandWithAltJAndBackToAnIntactScreen) {
   ASSERT_TRUE(session_->wait_for("green text from the server")) << session_->capture();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::string before = session_->capture_with_colours();
+  const std::string mouse_modes = "#{mouse_button_flag}#{mouse_sgr_flag}";
+  EXPECT_EQ(session_->pane_format(mouse_modes), "11") << "mouse reporting while the program runs";
   session_->press("M-j");
   ASSERT_TRUE(session_->wait_for("Syst\xC3\xA8me: ")) << session_->capture();
   session_->type("echo shell-said-$((6*7)); tty *");
@@ -157,6 +159,8 @@ TEST_F(MouseAndShellInTmux, AShellCommandWithAltJAndBackToAnIntactScreen) {
   ASSERT_TRUE(session_->wait_for("shell-said-42")) << session_->capture();
   ASSERT_TRUE(session_->wait_for("Zoka:Appui Touche")) << session_->capture();
   EXPECT_NE(session_->capture().find("/dev/"), std::string::npos) << "the child had the terminal";
+  EXPECT_EQ(session_->pane_format(mouse_modes), "00") << "the child's terminal as the shell had it";
+  EXPECT_EQ(session_->pane_format("#{alternate_on}"), "0");
   line_.send("\x1b[1;1Hmeanwhile");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   session_->type("x");
@@ -166,10 +170,12 @@ TEST_F(MouseAndShellInTmux, AShellCommandWithAltJAndBackToAnIntactScreen) {
   EXPECT_NE(after.find("green text from the server"), std::string::npos);
   EXPECT_EQ(lines_of(after).size(), lines_of(before).size());
   EXPECT_EQ(session_->pane_format("#{alternate_on}"), "1");
+  EXPECT_EQ(session_->pane_format(mouse_modes), "11");
   session_->press("M-x");
   ASSERT_TRUE(session_->wait_for("OUI")) << session_->capture();
   session_->type("O");
   ASSERT_TRUE(session_->wait_until_exited()) << session_->capture();
+  EXPECT_EQ(session_->pane_format(mouse_modes), "00") << "mouse reporting off at the exit";
 }
 
 }  // namespace
