@@ -1,5 +1,8 @@
 // The memo file, and a marked block sent to the server or kept in the memo
 // with the block menu.
+#include <cstring>
+#include <vector>
+
 #include "capture/memo.h"
 #include "capture_fixture.h"
 #include "screen/mouse.h"
@@ -40,6 +43,26 @@ TEST_F(Memo, TwoMemosAppendTwoDatedSectionsWithEmptyRowsEmpty) {
   for (int row = 3; row < 24; ++row) section += "\r\n";
   section += "\r\n";
   EXPECT_EQ(file("RIRIDEZE.ZAR"), section + section);
+}
+
+TEST_F(Memo, InVideotexTheMemoHoldsThePageAlone) {
+  start();
+  key(alt('v'), 500);
+  h->remote_send("\x0c\x1f\x41\x41page");  // on the page's row 1
+  h->run_ms(500);
+  ASSERT_NE(h->screen_text().find("page"), std::string::npos);
+  key(alt('k'));
+  const std::string memo = file("RIRIDEZE.ZAR");
+  ASSERT_EQ(memo.rfind(kHeader, 0), 0u);
+  std::vector<std::string> lines;
+  for (size_t at = std::strlen(kHeader); at < memo.size();) {
+    const size_t end = memo.find("\r\n", at);
+    lines.push_back(memo.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_GE(lines.size(), 25u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 40u) << line;
+  EXPECT_EQ(lines[1], "page") << "the page's 40 columns, not the frame around it";
 }
 
 TEST_F(Memo, AnAnnotatedBlockIsSentLineByLineAndCutAtTheRightLimit) {
