@@ -5,7 +5,10 @@
 
 #include "batch_peer_fixture.h"
 #include "pc/cp437.h"
+#include "screen/key_script.h"
 #include "transfer/batch_protocols.h"
+#include "transfer/batch_receive.h"
+#include "transfer/zmodem_port_link.h"
 
 namespace {
 
@@ -68,6 +71,19 @@ TEST_F(ZmodemFromSz, ResumeKeepsOnlyAPartThatMatches) {
     EXPECT_TRUE(read_file(dl("data.bin")) == data) << c.kept.size();
     EXPECT_EQ(row_text(16, 27, 22) == "Reprise à 60000 Octets"_cp437, c.resumed) << row_text(16);
   }
+}
+
+// Esc at the keyboard ends the session with the cancel sequence, which
+// the sender obeys.
+TEST_F(ZmodemFromSz, EscapeCancelsAndTheSenderStops) {
+  write_file(src("big.bin"), random_bytes(4 << 20, 9));
+  start_peer("sz big.bin");
+  press(27);
+  ZmPortLink link(kLinePort);
+  EXPECT_FALSE(batch_receive_files(kBatchZmodem, link));
+  EXPECT_NE(wait_peer_exit(), 0);
+  EXPECT_LT(std::filesystem::exists(dl("big.bin")) ? std::filesystem::file_size(dl("big.bin")) : 0,
+            4u << 20);
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ TEST_F(BatchSendToLrzsz, ZmodemIntoRzEscapingControls) {
   send_with(kBatchZmodem, "rz -e");
 }
 
+// Nothing could be opened: the receiver is told with an echo command,
+// which rz does not run, and the session still ends.
+TEST_F(BatchSendToLrzsz, NothingOpenedOffersTheEchoCommand) {
+  start_peer("rz");
+  ZmPortLink link(kLinePort);
+  batch_send_files(kBatchZmodem, {dir + "/out/missing.bin"}, link);
+  wait_peer_exit();
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/src"));
+}
+
 TEST_F(BatchSendToLrzsz, YmodemBatchIntoRb) {
   send_with(kBatchYmodem, "rb");
 }
