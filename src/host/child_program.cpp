@@ -116,12 +116,12 @@ void prompt_for_key(int in_fd, int out_fd, const char* prompt) {
   if (tty) ::tcsetattr(in_fd, TCSANOW, &saved);
 }
 
-pc::ChildRun run_child(const char* interpreter, const char* command, const char* notice,
-                       const char* wait_prompt) {
+// Runs `words` as a child that has the terminal: its own process group in
+// the foreground where we own it, the program's descriptors closed but
+// `keep_fd`; the loop keeps turning until it ends.
+pc::ChildRun run_on_terminal(std::vector<std::string> words, int keep_fd, const char* notice,
+                             const char* wait_prompt) {
   pc::ChildRun run;
-  const std::string program = host_interpreter(interpreter);
-  std::vector<std::string> words = {program};
-  if (command != nullptr) words.insert(words.end(), {"-c", command});
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -157,7 +157,9 @@ pc::ChildRun run_child(const char* interpreter, const char* command, const char*
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-    ::syscall(SYS_close_range, 3u, ~0u, 0u);  // the lines and the loop stay ours
+    // The lines and the loop stay ours; only the shared descriptor goes on.
+    if (keep_fd > 3) ::syscall(SYS_close_range, 3u, static_cast<unsigned>(keep_fd - 1), 0u);
+    ::syscall(SYS_close_range, static_cast<unsigned>(keep_fd >= 3 ? keep_fd + 1 : 3), ~0u, 0u);
     ::execve(argv[0], argv.data(), environ);
     _exit(127);
   }
@@ -166,8 +168,9 @@ pc::ChildRun run_child(const char* interpreter, const char* command, const char*
       ::setpgid(pid, pid);  // also from here: whichever runs first
       set_foreground(in_fd, pid);
     }
-    run.started = true;
     run.status = wait_child(pid);
+    // execve failing in the child is a program that could not be run.
+    run.started = run.status != 127;
     if (job_control) set_foreground(in_fd, ::getpgrp());
   }
   if (frontend && wait_prompt != nullptr) {
@@ -176,6 +179,23 @@ pc::ChildRun run_child(const char* interpreter, const char* command, const char*
   }
   if (frontend) frontend->take_terminal_back();
   return run;
+}
+
+pc::ChildRun run_child(const char* interpreter, const char* command, const char* notice,
+                       const char* wait_prompt) {
+  std::vector<std::string> words = {host_interpreter(interpreter)};
+  if (command != nullptr) words.insert(words.end(), {"-c", command});
+  pc::ChildRun run = run_on_terminal(std::move(words), -1, notice, wait_prompt);
+  // An interpreter ran even when the command it was given was not found.
+  if (run.status == 127) run.started = true;
+  return run;
+}
+
+pc::ProgramRun run_program(const char* path, const std::vector<std::string>& args, int shared_fd) {
+  std::vector<std::string> words = {path};
+  words.insert(words.end(), args.begin(), args.end());
+  const pc::ChildRun run = run_on_terminal(std::move(words), shared_fd, nullptr, nullptr);
+  return {.started = run.started, .status = run.status};
 }
 
 }  // namespace
@@ -197,6 +217,7 @@ void install_child_runner(EventLoop& loop, TerminalFrontend* frontend) {
   g_loop = &loop;
   g_frontend = frontend;
   pc::set_child_runner(run_child);
+  pc::set_program_runner(run_program);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/dos_exec.h"
+#include "pc/dos_program.h"
 
 namespace host {
 
@@ -17,8 +18,9 @@ class TerminalFrontend;
 // user's SHELL, else /bin/sh.
 std::string host_interpreter(const char* interpreter);
 
-// Makes pc::dos_run_interpreter run real children on `loop`; `frontend`
-// (may be null) is the terminal handed over while they run.
+// Makes pc::dos_run_interpreter and pc::dos_exec_program run real
+// children on `loop`; `frontend` (may be null) is the terminal handed over
+// while they run.
 void install_child_runner(EventLoop& loop, TerminalFrontend* frontend);
 
 }  // namespace host

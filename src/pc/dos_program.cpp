@@ -20,8 +20,8 @@ void set_program_runner(ProgramRunner runner) {
   g_runner = runner;
 }
 
-ProgramRun dos_exec_program(const char* path, const std::vector<std::string>& args) {
-  return g_runner ? g_runner(path, args) : spawn_and_wait(path, args);
+ProgramRun dos_exec_program(const char* path, const std::vector<std::string>& args, int shared_fd) {
+  return g_runner ? g_runner(path, args, shared_fd) : spawn_and_wait(path, args);
 }
 
 ProgramRun spawn_and_wait(const char* path, const std::vector<std::string>& args) {

@@ -16,11 +16,15 @@ struct ProgramRun {
   int status = -1;       // its exit status when it ran
 };
 
-// `args` are the child's arguments after argument 0, which is `path`.
-using ProgramRunner = ProgramRun (*)(const char* path, const std::vector<std::string>& args);
+// `args` are the child's arguments after argument 0, which is `path`;
+// `shared_fd` (or -1) is a descriptor the child must inherit, such as a
+// SharedMemory's, when the runner closes the program's others.
+using ProgramRunner = ProgramRun (*)(const char* path, const std::vector<std::string>& args,
+                                     int shared_fd);
 void set_program_runner(ProgramRunner runner);
 
-ProgramRun dos_exec_program(const char* path, const std::vector<std::string>& args);
+ProgramRun dos_exec_program(const char* path, const std::vector<std::string>& args,
+                            int shared_fd = -1);
 
 // The runner used when the host sets none: spawn, then wait.
 ProgramRun spawn_and_wait(const char* path, const std::vector<std::string>& args);

@@ -104,7 +104,7 @@ bool run_companion() {
   port_close(line_settings.port);
   save_screen();
   if (around_child_program) around_child_program(true);
-  const pc::ProgramRun run = pc::dos_exec_program(companion_path, args);
+  const pc::ProgramRun run = pc::dos_exec_program(companion_path, args, memory.fd());
   if (around_child_program) around_child_program(false);
   restore_screen();
 

@@ -29,6 +29,9 @@ TEST(CompanionModuleInTmux, AltDRunsTheModuleAndTakesBackWhatItChose) {
   ASSERT_TRUE(session.wait_for("Module d'exemple: appel numero 1")) << session.capture();
   EXPECT_TRUE(session.wait_for("2400")) << session.capture();
   EXPECT_TRUE(session.wait_for("ANSI")) << session.capture();
+  // The terminal came back to the program whole: its screen and status line.
+  EXPECT_EQ(session.pane_format("#{alternate_on}"), "1");
+  EXPECT_TRUE(session.wait_for("Aide:ALT-Z")) << session.capture();
   session.press("M-d");
   EXPECT_TRUE(session.wait_for("appel numero 2")) << session.capture();
 }
