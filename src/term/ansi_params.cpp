@@ -27,7 +27,9 @@ int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4
     ++pos;
     while (pos < final_index && is_digit(sequence[pos])) {
       value = value * 10 + (sequence[pos] - '0');
+      // Clamped both ways: a first byte below '0' starts the value negative.
       if (value > kLargestValue) value = kLargestValue;
+      if (value < -kLargestValue) value = -kLargestValue;
       ++pos;
     }
     params[count++] = static_cast<int16_t>(value);

@@ -65,6 +65,10 @@ TEST_F(AnsiTest, OverlongSequenceIsAbandonedWithoutWritingPastItsBuffer) {
   // Long floods of parameters never stop the parser.
   receive("\x1b[" + std::string(5000, '9') + "\x1b[1;32mok");
   EXPECT_EQ(screen_state.text_attr, 0x0A);
+  // Nor do long digit runs after a byte below '0' (the value is clamped
+  // both ways instead of overflowing).
+  receive("\x1b[." + std::string(40, '9') + "m\x1b[!" + std::string(40, '9') + "Cok");
+  EXPECT_EQ(screen_state.text_attr, 0x0A);  // a negative SGR code changes nothing
 }
 
 TEST_F(AnsiTest, GraphicsSetDrawsBoxCorners) {
