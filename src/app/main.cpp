@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   if (!on_terminal) {
     // Sending files from a script needs no screen; a session does.
     if (!command_line_send_mode(argc)) {
+      if (const int status = check_aux_switch_syntax(argc, argv); status != 0) return status;
       print_error("zoka: " + frontend_error);
       return 1;
     }

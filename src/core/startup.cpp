@@ -89,6 +89,11 @@ void run_interactive_session(int argc) {
 
 }  // namespace
 
+int check_aux_switch_syntax(int argc, char** argv) {
+  if (!is_aux_switch(argc, argv) || parse_aux_switch(argc, argv)) return kStatusOk;
+  return fail("Erreur de syntaxe dans la commande de port auxiliaire\n", kStatusBadSwitch);
+}
+
 const std::string& startup_failure_line() {
   return failure_line;
 }
@@ -125,10 +130,8 @@ int zoka_main(int argc, char** argv) {
     return fail("Manque mémoire."_cp437, kStatusNoMemory);
   find_companion_module();
 
-  if (is_aux_switch(argc, argv)) {
-    const auto aux = parse_aux_switch(argc, argv);
-    if (!aux)
-      return fail("Erreur de syntaxe dans la commande de port auxiliaire\n", kStatusBadSwitch);
+  if (const int status = check_aux_switch_syntax(argc, argv); status != kStatusOk) return status;
+  if (const auto aux = parse_aux_switch(argc, argv)) {
     if (!open_aux_terminal(*aux))
       return fail("Le port auxiliaire ne peut pas être ouvert\n"_cp437, kStatusBadSwitch);
     argc = 1;

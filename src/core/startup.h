@@ -7,6 +7,12 @@
 // failure (1, 2, 255). The caller runs the DOS exit handlers afterwards.
 int zoka_main(int argc, char** argv);
 
+// Status 2 after printing the syntax error when the first argument is a
+// malformed auxiliary switch, else 0. zoka_main checks it in its turn; the
+// host checks it first when it has no terminal to give the program, so
+// that the switch is judged before anything needs a screen.
+int check_aux_switch_syntax(int argc, char** argv);
+
 // After zoka_main: a line (host text) for standard error when start-up
 // stopped on a failure the screen could not tell, empty otherwise. The
 // caller prints it once the host terminal is given back.

@@ -57,13 +57,17 @@ TEST(ProgramOptions, VersionNamesTheVersionText) {
   EXPECT_EQ(run.out.rfind("zoka 1.31", 0), 0u) << run.out;
 }
 
+// In a terminal and with standard output redirected alike: the switch is
+// judged before anything needs a screen.
 TEST(ProgramOptions, BadAuxiliarySwitchIsASyntaxErrorWithStatus2) {
   for (const char* args : {"/5 9600 N", "-2 600 N", "-2 9600 X", "-2"}) {
-    const ProgramRun run = run_in_terminal("'" + zoka_test::zoka_binary() + "' " + args, "");
-    EXPECT_EQ(run.status, 2) << args;
-    EXPECT_NE(run.out.find("Erreur de syntaxe dans la commande de port auxiliaire"),
-              std::string::npos)
-        << args << ": " << run.out;
+    const std::string command = "'" + zoka_test::zoka_binary() + "' " + args;
+    for (const ProgramRun& run : {run_in_terminal(command, ""), run_program(args)}) {
+      EXPECT_EQ(run.status, 2) << args;
+      EXPECT_NE(run.out.find("Erreur de syntaxe dans la commande de port auxiliaire"),
+                std::string::npos)
+          << args << ": " << run.out;
+    }
   }
 }
 
