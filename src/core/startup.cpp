@@ -22,6 +22,7 @@
 #include "core/status_line.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/dos_files.h"
 #include "pc/video.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
@@ -144,6 +145,8 @@ int zoka_main(int argc, char** argv) {
   detect_video();
   // The record is applied once loaded (which opens the line port). An
   // unreadable record is all zeros: going on would open port 0 at 0 bauds.
+  // Copies of the program left by a save that was killed midway.
+  pc::dos_remove_rewrite_leftovers(program_path);
   const ConfigLoadResult loaded = load_config();
   if (!loaded.ok) {
     failure_line = loaded.message;

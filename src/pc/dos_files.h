@@ -113,10 +113,16 @@ bool dos_confine_remote_name(const char* folder, const char* remote_name, char* 
 // copy beside it and renaming the copy over it: an interruption at any
 // moment leaves the old file or the new one, never a mix. The file keeps
 // its mode bits and its modification time. False, with the DOS error, when
-// the file or its folder is not writable.
+// the file or its folder is not writable. The copy is locked while it is
+// written; copies left by a writer that was killed are removed first.
 bool dos_rewrite_file_range(const char* dos_path, uint64_t offset, const void* bytes, size_t count);
 
 // The current folder (the host's, in code page 437), for prompts.
 std::string dos_current_dir();
+
+// Removes the copies that rewrites of this file left beside it when their
+// writer was killed (no process holds their lock any more). Copies still
+// being written by another process stay.
+void dos_remove_rewrite_leftovers(const char* dos_path);
 
 }  // namespace pc

@@ -1,13 +1,17 @@
 // Rewriting part of a file without ever leaving it half written: a full
 // copy is made beside it, then renamed over it. This is also the only way
 // to change a running executable, which Linux refuses to open for writing.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "pc/dos_files.h"
@@ -18,6 +22,71 @@ namespace pc {
 namespace {
 
 constexpr size_t kCopyChunk = 64 * 1024;
+// mkostemp's six random characters.
+constexpr size_t kTempSuffix = 6;
+constexpr int kCreateTries = 4;
+
+// The copy of "dir/name" is "dir/.name.XXXXXX".
+std::string temp_prefix(const std::string& name) {
+  return "." + name + ".";
+}
+
+bool is_temp_of(std::string_view entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kTempSuffix || entry.substr(0, prefix.size()) != prefix)
+    return false;
+  for (char c : entry.substr(prefix.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A copy is removed only while this process holds its lock, and only if
+// the name still leads to the file locked: a writer keeps its copy locked
+// from creation to rename.
+void remove_if_abandoned(int folder_fd, const char* entry) {
+  const int fd = ::openat(folder_fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat locked, named;
+  if (::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(folder_fd, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(locked, named))
+    ::unlinkat(folder_fd, entry, 0);
+  ::close(fd);
+}
+
+void remove_leftovers(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = temp_prefix(name);
+  while (const dirent* e = ::readdir(dir))
+    if (is_temp_of(e->d_name, prefix)) remove_if_abandoned(::dirfd(dir), e->d_name);
+  ::closedir(dir);
+}
+
+// Creates and locks the copy. A cleaner in another process may remove a
+// copy between its creation and its lock: the name is checked again. On a
+// file system without locks the copy is written unlocked (no cleaner can
+// lock it either, so none removes it).
+int create_locked_temp(const std::string& pattern, std::string& temp) {
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat created, named;
+    if (::flock(fd, LOCK_EX) != 0 ||
+        (::fstat(fd, &created) == 0 && ::stat(name.data(), &named) == 0 &&
+         same_file(created, named))) {
+      temp = name.data();
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
 
 bool write_all(int fd, const uint8_t* bytes, size_t count) {
   while (count > 0) {
@@ -80,12 +149,14 @@ bool dos_rewrite_file_range(const char* dos_path, uint64_t offset, const void* b
   }
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-  std::vector<char> temp_name(temp.begin(), temp.end());
-  temp_name.push_back(0);
-  const int target = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  const std::string name = path.substr(slash + 1);
+  remove_leftovers(folder, name);
+  std::string temp;
+  const int target =
+      create_locked_temp(path.substr(0, slash + 1) + temp_prefix(name) + "XXXXXX", temp);
   if (target < 0) return fail_from_errno(errno);
-  temp = temp_name.data();
+  // Holds the lock past the close of `target`, until the copy is renamed.
+  const int lock = ::dup(target);
   const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = source >= 0 && copy_with_range(source, target, static_cast<uint64_t>(st.st_size),
                                            offset, static_cast<const uint8_t*>(bytes), count);
@@ -110,12 +181,21 @@ bool dos_rewrite_file_range(const char* dos_path, uint64_t offset, const void* b
     ok = false;
     saved_errno = errno;
   }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return fail_from_errno(saved_errno);
-  }
+  if (!ok) ::unlink(temp.c_str());
+  if (lock >= 0) ::close(lock);
+  if (!ok) return fail_from_errno(saved_errno);
   sync_folder(folder);
   return true;
+}
+
+void dos_remove_rewrite_leftovers(const char* dos_path) {
+  std::string host;
+  if (!dos_host_path(dos_path, host)) return;
+  char real[PATH_MAX];
+  if (!::realpath(host.c_str(), real)) return;
+  const std::string path = real;
+  const size_t slash = path.find_last_of('/');
+  remove_leftovers(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
 }
 
 }  // namespace pc

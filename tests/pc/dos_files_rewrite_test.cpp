@@ -2,7 +2,9 @@
 // result is whole, keeps its mode bits and modification time, and a file
 // or folder that may not be written is left exactly as it was.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -80,4 +82,30 @@ TEST_F(DosFilesTest, ARewriteThatMayNotWriteLeavesEverythingAsItWas) {
   EXPECT_EQ(content_of("rw-folder/prog"), "original");
   EXPECT_EQ(entries_in(host("ro-folder")), 1);
   EXPECT_EQ(entries_in(host("rw-folder")), 1);
+}
+
+// A writer killed midway leaves its copy unlocked; one still writing holds
+// its lock. The next rewrite (and the start, through the same call) removes
+// only the abandoned copies of this file.
+TEST_F(DosFilesTest, RewriteRemovesCopiesWhoseWriterIsGone) {
+  make_file("bin/prog", "ABCDEFGHIJ");
+  const char* const abandoned[] = {"bin/.prog.a1B2c3", "bin/.prog.ZZZZZZ"};
+  for (const char* name : abandoned) make_file(name, "half a copy");
+  const char* const kept[] = {"bin/.prog.abc", "bin/.other.a1B2c3", "bin/.prog.a1B2c3d",
+                              "bin/prog.a1B2c3"};
+  for (const char* name : kept) make_file(name, "not ours");
+  make_file("bin/.prog.busy01", "being written");
+  const int writer = open(host("bin/.prog.busy01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+  ASSERT_TRUE(dos_rewrite_file_range("C:\\BIN\\PROG", 0, "x", 1));
+  for (const char* name : abandoned) EXPECT_FALSE(std::filesystem::exists(host(name))) << name;
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
+  EXPECT_TRUE(std::filesystem::exists(host("bin/.prog.busy01")));
+
+  close(writer);
+  dos_remove_rewrite_leftovers("C:\\BIN\\PROG");
+  EXPECT_FALSE(std::filesystem::exists(host("bin/.prog.busy01")));
+  EXPECT_EQ(content_of("bin/prog"), "xBCDEFGHIJ");
 }
