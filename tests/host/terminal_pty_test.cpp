@@ -221,15 +221,27 @@ TEST_F(FrontendOnPty, ASmallTerminalShowsWhatFitsAndANotice) {
   }
   VtermScreen screen(25, 80);
   start(real_clock_);
-  resize(60, 20);
-  screen.resize(20, 60);
-  frontend_->flush();
-  screen.feed(output());
-  EXPECT_EQ(screen.row_text(0, 2), "00");
-  EXPECT_EQ(screen.row_text(18, 2), "18");
-  EXPECT_NE(screen.row_text(19, 60).find("Fenêtre trop petite"), std::string::npos)
-      << screen.row_text(19, 60);
-  EXPECT_NE(screen.row_text(19, 60).find("80x25"), std::string::npos);
+  // The notice is worded to fit the row it is shown on.
+  struct Case {
+    int cols, rows;
+    const char* notice;
+  } cases[] = {
+      {60, 20, " Fenêtre trop petite : il faut 80x25, elle fait 60x20 "},
+      {40, 10, " Fenêtre trop petite : il faut 80x25 "},
+      {12, 5, "80x25"},
+  };
+  for (const Case& c : cases) {
+    resize(c.cols, c.rows);
+    screen.resize(c.rows, c.cols);
+    frontend_->flush();
+    screen.feed(output());
+    EXPECT_EQ(screen.row_text(0, 2), "00") << c.cols;
+    char last_shown[3];
+    std::snprintf(last_shown, sizeof last_shown, "%02d", c.rows - 2);
+    EXPECT_EQ(screen.row_text(c.rows - 2, 2), last_shown) << c.cols;
+    const std::string row = screen.row_text(c.rows - 1, c.cols);
+    EXPECT_EQ(row.substr(0, std::string(c.notice).size()), c.notice) << row;
+  }
 
   resize(80, 25);
   screen.resize(25, 80);

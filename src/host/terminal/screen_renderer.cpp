@@ -73,11 +73,34 @@ void ScreenRenderer::render(const Frame& frame, std::string& out) {
   have_drawn_ = true;
 }
 
+namespace {
+
+int utf8_length(const std::string& text) {
+  int count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
 void ScreenRenderer::draw_notice(const Frame& frame, std::string& out) {
   if (host_rows_ < 1 || host_cols_ < 1) return;
-  const std::string text = " Fenêtre trop petite : il faut " + std::to_string(frame.cols) + "x" +
-                           std::to_string(frame.rows) + ", elle fait " +
-                           std::to_string(host_cols_) + "x" + std::to_string(host_rows_) + " ";
+  const std::string needed = std::to_string(frame.cols) + "x" + std::to_string(frame.rows);
+  const std::string have = std::to_string(host_cols_) + "x" + std::to_string(host_rows_);
+  // The longest wording that fits in the row.
+  const std::string wordings[] = {
+      " Fenêtre trop petite : il faut " + needed + ", elle fait " + have + " ",
+      " Fenêtre trop petite : il faut " + needed + " ",
+      " Il faut " + needed + " ",
+      needed,
+  };
+  std::string text = wordings[3];
+  for (const std::string& wording : wordings) {
+    if (utf8_length(wording) <= host_cols_) {
+      text = wording;
+      break;
+    }
+  }
   move_to(0, host_rows_ - 1, out);
   out += "\x1b[0;7m";
   // Cut at a character boundary so that the row never wraps.
