@@ -1,5 +1,7 @@
 // The zoka program: the host machine is set up here (clock and event loop,
 // serial backends, sound, the host terminal), then start-up runs.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,6 +34,13 @@ bool command_line_send_mode(int argc) {
   return argc >= 3;
 }
 
+constexpr uint64_t kReadingPauseUs = 3'000'000;
+
+void pause_for_reading(host::EventLoop& loop) {
+  const uint64_t deadline = loop.now_us() + kReadingPauseUs;
+  while (loop.now_us() < deadline) loop.run_once(deadline);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,9 +60,15 @@ int main(int argc, char** argv) {
   pc::set_host(&pc_host);
   pc::set_stdout_writer(write_cp437_to_host_stdout);
 
-  // Said before the screen is taken, so that the lines stay readable.
+  // Said before the screen is taken, so that the lines stay readable. A
+  // session goes on without a port that failed (unless it is the line
+  // port): it waits first, as for the auxiliary switch's line, so that the
+  // line can be read.
   host::PortBackends backends;
-  for (const std::string& line : backends.attach_from_environment(loop)) print_error(line);
+  const std::vector<std::string> port_failures = backends.attach_from_environment(loop);
+  for (const std::string& line : port_failures) print_error(line);
+  if (!port_failures.empty() && !command_line_send_mode(argc) && isatty(STDOUT_FILENO))
+    pause_for_reading(loop);
   std::string audio_error;
   auto speaker = host::audio::SpeakerOutputs::open_from_environment(&audio_error);
   print_error(audio_error);

@@ -31,7 +31,9 @@ Ports série : ZOKA_COM1 à ZOKA_COM4 choisissent ce qui est branché sur chaque
   listen:[ADRESSE:]PORT         attend un appel TCP (127.0.0.1 par défaut)
   ssh:[UTILISATEUR@]HÔTE[:PORT] un shell SSH (clé d'hôte vérifiée)
   ws://HÔTE[:PORT]/CHEMIN       un WebSocket (wss:// : certificat vérifié)
-  pty                           un pseudo-terminal (son chemin est affiché)
+  pty                           un pseudo-terminal (son chemin est affiché,
+                                et rappelé par l'aide ALT-Z)
+  pty:LIEN                      le même, nommé aussi par le lien symbolique LIEN
   exec:COMMANDE                 un programme relié au port (lrzsz, ...)
   loop                          ce qui est émis revient en réception
 

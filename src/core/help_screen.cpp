@@ -6,10 +6,13 @@
 #include "base/version.h"
 #include "core/commands.h"
 #include "pc/cp437.h"
+#include "pc/dos_files_host.h"
 #include "pc/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"
+#include "serial/line_settings.h"
+#include "serial/port_backend.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr uint8_t kTitleAttr = 0x70;
 constexpr uint8_t kHeadingAttr = 0x1E;
 constexpr uint8_t kPromptAttr = 0x97;
 constexpr KeyCode kRightButtonKey = 0;
+constexpr size_t kAttachWidth = 74;
 
 struct HelpGroup {
   uint8_t col;
@@ -77,6 +81,18 @@ void draw_group(const HelpGroup& group) {
     if (entry) put_text_at(group.col, row++, entry, kFrameAttr);
 }
 
+// A line another program attaches to (a pseudo-terminal) is named on the
+// last row, since its path is known only once the program runs.
+void draw_attach_path() {
+  const pc::LineBackend* backend = port_backend(line_settings.port);
+  if (!backend || backend->attach_path().empty()) return;
+  std::string text = " Pseudo-terminal : " + backend->attach_path();
+  if (!backend->attach_link().empty()) text += " (lien " + backend->attach_link() + ")";
+  text = pc::utf8_to_cp437(text + " ");
+  if (text.size() > kAttachWidth) text.resize(kAttachWidth);
+  put_text_at(3, 23, text.c_str(), kFrameAttr);
+}
+
 void wait_button_release(uint8_t button) {
   while (mouse_pointer_button_down(button)) pc::wait_for_event(pc::kForever);
 }
@@ -104,6 +120,7 @@ void draw_help_page() {
   for (const HelpGroup& group : kGroups) draw_group(group);
   if (companion_path[0] != '\0') put_text_at(35, 21, "CNTRL-SPACE: Mot de Passe", kFrameAttr);
   put_text_at(35, 22, "- Appuyez sur une touche -", kPromptAttr);
+  draw_attach_path();
 }
 
 void show_help() {

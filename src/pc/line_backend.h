@@ -53,6 +53,11 @@ class LineBackend {
   // dial; empty when the call did not fail or the line places no calls.
   virtual std::string call_failure() const { return {}; }
 
+  // Where another program attaches to this line (a pseudo-terminal's
+  // slave) and the link the user asked for to it; empty when there is none.
+  virtual std::string attach_path() const { return {}; }
+  virtual std::string attach_link() const { return {}; }
+
   // One line for messages: "telnet:bbs.example.org:23", "/dev/ttyUSB0"...
   virtual std::string describe() const = 0;
 };

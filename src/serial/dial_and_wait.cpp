@@ -12,12 +12,12 @@
 #include "pc/dos.h"
 #include "pc/dos_files_host.h"
 #include "pc/machine.h"
-#include "pc/uart.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/dial_result_words.h"
 #include "serial/dialing_directory.h"
 #include "serial/line_settings.h"
+#include "serial/port_backend.h"
 #include "serial/port_driver.h"
 
 namespace {
@@ -118,12 +118,8 @@ void put_number(uint8_t col, uint8_t row, const char* format, int value, uint8_t
 // Why the call failed, as the line that placed it tells (a host that
 // refused, a name not found); empty when it cannot tell.
 std::string line_call_failure(int port) {
-  const uint16_t base = port_base_address(port);
-  for (int com = 1; com <= 4; ++com) {
-    const pc::Uart8250& uart = pc::uart(com);
-    if (uart.base() == base && uart.backend()) return uart.backend()->call_failure();
-  }
-  return {};
+  const pc::LineBackend* backend = port_backend(port);
+  return backend ? backend->call_failure() : std::string();
 }
 
 class Dialer {

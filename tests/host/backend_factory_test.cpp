@@ -29,6 +29,7 @@ TEST(BackendValues, EachFormNamesItsBackend) {
       {"none", Kind::kNone, ""},
       {"loop", Kind::kLoop, ""},
       {"pty", Kind::kPty, ""},
+      {"pty:/tmp/zoka-line", Kind::kPty, "/tmp/zoka-line"},
       {"/dev/ttyS0", Kind::kTty, "/dev/ttyS0"},
       {"tty:/dev/ttyUSB0", Kind::kTty, "/dev/ttyUSB0"},
       {"tty:./my-device", Kind::kTty, "./my-device"},
@@ -66,28 +67,29 @@ TEST(BackendValues, BadValuesSayWhatIsWrong) {
     const char* value;
     const char* error_start;
   } cases[] = {
-      {"Modem", "not a line ("},
-      {"ttyS0", "not a line ("},
-      {"tty:", "a device path is needed"},
-      {"tcp:host", "a port is needed"},
-      {"tcp:host:0", "not a host and port"},
-      {"telnet:", "not a host and port"},
-      {"telnet:host:99999", "not a host and port"},
-      {"telnet:ho st:23", "not a host and port"},
-      {"telnet:host;rm -rf /:23", "not a host and port"},
-      {"exec:", "a command is needed"},
-      {"exec:   ", "a command is needed"},
-      {"listen:", "not a port"},
-      {"listen:99999", "not a port"},
-      {"listen:host", "not a port"},
-      {"listen:1.2.3.4:x", "not a port"},
-      {"ssh:", "not a user, host and port"},
-      {"ssh:us er@host", "not a user, host and port"},
-      {"ssh:@host", "not a user, host and port"},
-      {"ws://", "not a WebSocket address"},
-      {"ws://host/a b", "not a WebSocket address"},
-      {"ws://host/a\r\nX-Evil: 1", "not a WebSocket address"},
-      {"wss://host:0/", "not a WebSocket address"},
+      {"Modem", "ce n'est pas une ligne ("},
+      {"ttyS0", "ce n'est pas une ligne ("},
+      {"tty:", "il faut le chemin du périphérique"},
+      {"tcp:host", "il faut un port"},
+      {"tcp:host:0", "il faut un hôte et un port"},
+      {"telnet:", "il faut un hôte et un port"},
+      {"telnet:host:99999", "il faut un hôte et un port"},
+      {"telnet:ho st:23", "il faut un hôte et un port"},
+      {"telnet:host;rm -rf /:23", "il faut un hôte et un port"},
+      {"pty:", "il faut le chemin du lien"},
+      {"exec:", "il faut une commande"},
+      {"exec:   ", "il faut une commande"},
+      {"listen:", "il faut un port, ou une adresse"},
+      {"listen:99999", "il faut un port, ou une adresse"},
+      {"listen:host", "il faut un port, ou une adresse"},
+      {"listen:1.2.3.4:x", "il faut un port, ou une adresse"},
+      {"ssh:", "il faut un hôte"},
+      {"ssh:us er@host", "il faut un hôte"},
+      {"ssh:@host", "il faut un hôte"},
+      {"ws://", "ce n'est pas une adresse WebSocket"},
+      {"ws://host/a b", "ce n'est pas une adresse WebSocket"},
+      {"ws://host/a\r\nX-Evil: 1", "ce n'est pas une adresse WebSocket"},
+      {"wss://host:0/", "ce n'est pas une adresse WebSocket"},
   };
   for (const auto& c : cases) {
     const ParsedBackend parsed = parse_backend_value(c.value);
@@ -117,8 +119,9 @@ TEST_F(Environment, EachPortGetsItsBackendAndFailuresLeaveThePortEmpty) {
   PortBackends ports;
   const auto failures = ports.attach_from_environment(loop);
   ASSERT_EQ(failures.size(), 2u);
-  EXPECT_EQ(failures[0], "zoka: ZOKA_COM2=" + refused + ": connection refused");
-  EXPECT_EQ(failures[1].rfind("zoka: ZOKA_COM3=bogus: not a line (", 0), 0u) << failures[1];
+  EXPECT_EQ(failures[0], "zoka: ZOKA_COM2=" + refused + ": connexion refusée");
+  EXPECT_EQ(failures[1].rfind("zoka: ZOKA_COM3=bogus: ce n'est pas une ligne (", 0), 0u)
+      << failures[1];
   EXPECT_EQ(ports.failed_ports(), (std::vector<int>{2, 3}));
 
   EXPECT_EQ(pc::uart(1).backend(), ports.backend(1));

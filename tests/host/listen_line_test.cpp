@@ -111,7 +111,7 @@ TEST(ListenLineOpen, APortInUseOrANameIsRefused) {
   ListenLine second(loop, {"127.0.0.1", first.port()});
   EXPECT_NE(second.open(), "");
   ListenLine named(loop, {"bbs.example.org", 4000});
-  EXPECT_EQ(named.open(), "not a numeric address");
+  EXPECT_EQ(named.open(), "ce n'est pas une adresse numérique");
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "host/clock.h"
 #include "host/line/exec_line.h"
@@ -72,6 +75,36 @@ TEST_F(LocalLineTest, PtyCarrierFollowsWhoeverHoldsTheSlave) {
   ASSERT_TRUE(pump_until(loop, [&] { return line.modem_inputs().dcd; }));
   EXPECT_EQ(read_until(loop, line, "again"), "again");
   EXPECT_EQ(wait_child(second), 0);
+}
+
+// pty:LINK: a symbolic link names the slave while the line lasts. A link
+// left by a killed run is replaced; any other file at the path is kept and
+// the line refused.
+TEST_F(LocalLineTest, PtyLinkNamesTheSlaveWhileTheLineLasts) {
+  char pattern[] = "/tmp/zoka-ptylink-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string link = dir + "/modem";
+  ASSERT_EQ(symlink("/dev/pts/stale", link.c_str()), 0);
+  {
+    PtyLine line(loop, link);
+    ASSERT_EQ(line.open(), "");
+    EXPECT_EQ(line.attach_link(), link);
+    EXPECT_EQ(line.describe(), "pty " + line.slave_path() + " (lien " + link + ")");
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(target, line.slave_path());
+  }
+  struct stat st;
+  EXPECT_NE(lstat(link.c_str(), &st), 0) << "removed with the line";
+
+  const std::string file = dir + "/notes";
+  { std::ofstream(file) << "mine"; }
+  PtyLine refused(loop, file);
+  EXPECT_EQ(refused.open(), file + " existe déjà et n'est pas un lien");
+  EXPECT_EQ(lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LocalLineTest, ExecTalksToTheChildAndLosesCarrierWhenItEnds) {
@@ -207,11 +240,11 @@ TEST_F(TtyOnPty, OpenFailuresGiveTheirReason) {
   TtyLine first(loop, slave_);
   ASSERT_EQ(first.open(), "");
   TtyLine second(loop, slave_);
-  EXPECT_EQ(second.open(), "in use by another program");
+  EXPECT_EQ(second.open(), "déjà pris par un autre programme");
   TtyLine missing(loop, "/dev/ttyNOSUCH");
-  EXPECT_EQ(missing.open(), "No such file or directory");
+  EXPECT_EQ(missing.open(), "introuvable");
   TtyLine not_a_tty(loop, "/dev/null");
-  EXPECT_EQ(not_a_tty.open(), "not a serial device");
+  EXPECT_EQ(not_a_tty.open(), "ce n'est pas un port série");
 }
 
 TEST(LoopLineTest, SentBytesComeBackAndWakeAWaitingLoop) {

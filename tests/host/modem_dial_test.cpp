@@ -265,7 +265,7 @@ TEST_F(ModemDial, PhonebookEntryBusyTwiceThenConnectsAndSaysWhyAFailureFailed) {
   EXPECT_TRUE(wait_for("33\r")) << received;
   type("ATV1DT557\r");
   EXPECT_TRUE(wait_for("BUSY\r\n")) << received;
-  EXPECT_EQ(modem.call_failure(), "127.0.0.1:" + refused + ": connection refused");
+  EXPECT_EQ(modem.call_failure(), "127.0.0.1:" + refused + ": connexion refusée");
   take();
   type("ATDT555\r");
   EXPECT_TRUE(wait_for("CONNECT")) << received;

@@ -101,13 +101,13 @@ TEST_F(SocketLineTest, RtsOffHoldsTheBytesBackUntilItRisesAgain) {
 
 TEST_F(SocketLineTest, RefusedConnectionSaysSo) {
   SocketLine line(loop, "telnet", true);
-  EXPECT_EQ(line.connect(loopback(zoka_test::unused_tcp_port()), 5'000'000), "connection refused");
+  EXPECT_EQ(line.connect(loopback(zoka_test::unused_tcp_port()), 5'000'000), "connexion refusée");
   EXPECT_FALSE(line.modem_inputs().dcd);
 }
 
 TEST_F(SocketLineTest, UnknownHostSaysSo) {
   SocketLine line(loop, "telnet", true);
-  EXPECT_EQ(line.connect({"no-such-host.invalid", 23}, 10'000'000), "host not found");
+  EXPECT_EQ(line.connect({"no-such-host.invalid", 23}, 10'000'000), "hôte inconnu");
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(SshLineTest, RefusalsOfTheCallSayWhy) {
   EXPECT_NE(call(no_key).find("ni l'agent ni les clés"), std::string::npos);
 
   SshLine nobody(loop, {"", {"127.0.0.1", zoka_test::unused_tcp_port()}}, false);
-  EXPECT_EQ(call(nobody), "connection refused");
+  EXPECT_EQ(call(nobody), "connexion refusée");
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ TEST_F(FrontendOnPty, AnOutputThatIsNotATerminalIsRefused) {
   host::TerminalFrontend frontend(loop, options);
   std::string error;
   EXPECT_FALSE(frontend.start(error));
-  EXPECT_EQ(error, "standard output is not a terminal");
+  EXPECT_EQ(error, "la sortie standard n'est pas un terminal");
   close(options.out_fd);
 }
 

@@ -178,7 +178,7 @@ TEST_F(SpeakerOutputTest, RecordingThatCannotBeMadeIsOneLine) {
   setenv("ZOKA_WAV", "/nonexistent-folder/tune.wav", 1);
   std::string message;
   auto outputs = host::audio::SpeakerOutputs::open_from_environment(&message);
-  EXPECT_EQ(message, "zoka: ZOKA_WAV=/nonexistent-folder/tune.wav: No such file or directory");
+  EXPECT_EQ(message, "zoka: ZOKA_WAV=/nonexistent-folder/tune.wav: introuvable");
   EXPECT_FALSE(outputs->recording());
   EXPECT_FALSE(outputs->has_sound_device());
 }

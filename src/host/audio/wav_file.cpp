@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/system_error_text.h"
+
 namespace host::audio {
 namespace {
 
@@ -27,7 +29,7 @@ bool WavFile::open(const std::string& path, int sample_rate, std::string* error)
   close();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) {
-    if (error) *error = std::strerror(errno);
+    if (error) *error = system_error_text(errno);
     return false;
   }
   uint8_t header[kHeaderBytes] = {};
@@ -45,7 +47,7 @@ bool WavFile::open(const std::string& path, int sample_rate, std::string* error)
   data_bytes_ = 0;
   failed_ = std::fwrite(header, 1, kHeaderBytes, file_) != kHeaderBytes;
   if (failed_) {
-    if (error) *error = std::strerror(errno);
+    if (error) *error = system_error_text(errno);
     close();
     return false;
   }

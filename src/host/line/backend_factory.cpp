@@ -22,9 +22,9 @@ namespace host {
 namespace {
 
 constexpr char kUsage[] =
-    "not a line (modem, /dev/..., tty:PATH, telnet:HOST[:PORT], tcp:HOST:PORT, "
-    "listen:[ADDR:]PORT, ssh:[USER@]HOST[:PORT], ws://HOST/PATH, pty, exec:COMMAND, loop, kxtel, "
-    "minitel, none)";
+    "ce n'est pas une ligne (modem, /dev/..., tty:CHEMIN, telnet:HÔTE[:PORT], tcp:HÔTE:PORT, "
+    "listen:[ADRESSE:]PORT, ssh:[UTILISATEUR@]HÔTE[:PORT], ws://HÔTE/CHEMIN, pty[:LIEN], "
+    "exec:COMMANDE, loop, kxtel, minitel, none)";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -41,8 +41,8 @@ ParsedBackend parse_network(std::string_view rest, BackendChoice::Kind kind) {
   // telnet has its usual port; tcp has none, so it must be given.
   const bool telnet = kind == BackendChoice::Kind::kTelnet;
   auto address = parse_net_address(rest, telnet ? 23 : 0);
-  if (!address) return error_of("not a host and port (HOST:PORT)");
-  if (address->port == 0) return error_of("a port is needed (tcp:HOST:PORT)");
+  if (!address) return error_of("il faut un hôte et un port (HÔTE:PORT)");
+  if (address->port == 0) return error_of("il faut un port (tcp:HÔTE:PORT)");
   BackendChoice choice;
   choice.kind = kind;
   choice.address = *address;
@@ -66,14 +66,18 @@ ParsedBackend parse_backend_value(std::string_view value) {
     choice.kind = value == "kxtel" ? BackendChoice::Kind::kKxtel : BackendChoice::Kind::kMinitel;
     return choice_of(choice);
   }
-  if (value == "pty") {
+  if (value == "pty" || starts_with(value, "pty:")) {
     choice.kind = BackendChoice::Kind::kPty;
+    choice.path = std::string(value.substr(value.size() > 3 ? 4 : 3));
+    if (value.size() > 3 && choice.path.empty())
+      return error_of("il faut le chemin du lien (pty:LIEN)");
     return choice_of(choice);
   }
   if (starts_with(value, "/dev/") || starts_with(value, "tty:")) {
     choice.kind = BackendChoice::Kind::kTty;
     choice.path = std::string(starts_with(value, "tty:") ? value.substr(4) : value);
-    if (choice.path.empty()) return error_of("a device path is needed (tty:/dev/ttyUSB0)");
+    if (choice.path.empty())
+      return error_of("il faut le chemin du périphérique (tty:/dev/ttyUSB0)");
     return choice_of(choice);
   }
   if (starts_with(value, "telnet:"))
@@ -81,21 +85,24 @@ ParsedBackend parse_backend_value(std::string_view value) {
   if (starts_with(value, "tcp:")) return parse_network(value.substr(4), BackendChoice::Kind::kTcp);
   if (starts_with(value, "listen:")) {
     auto address = parse_listen_address(value.substr(7));
-    if (!address) return error_of("not a port or a numeric address and port (listen:4000)");
+    if (!address)
+      return error_of("il faut un port, ou une adresse numérique et un port (listen:4000)");
     choice.kind = BackendChoice::Kind::kListen;
     choice.address = *address;
     return choice_of(choice);
   }
   if (starts_with(value, "ssh:")) {
     auto target = parse_ssh_target(value.substr(4));
-    if (!target) return error_of("not a user, host and port (ssh:USER@HOST:PORT)");
+    if (!target)
+      return error_of(
+          "il faut un hôte, avec utilisateur et port au besoin (ssh:UTILISATEUR@HÔTE:PORT)");
     choice.kind = BackendChoice::Kind::kSsh;
     choice.ssh = *target;
     return choice_of(choice);
   }
   if (starts_with(value, "ws://") || starts_with(value, "wss://")) {
     auto url = parse_ws_url(value);
-    if (!url) return error_of("not a WebSocket address (ws://HOST[:PORT]/PATH)");
+    if (!url) return error_of("ce n'est pas une adresse WebSocket (ws://HÔTE[:PORT]/CHEMIN)");
     choice.kind = BackendChoice::Kind::kWs;
     choice.ws = *url;
     return choice_of(choice);
@@ -104,7 +111,7 @@ ParsedBackend parse_backend_value(std::string_view value) {
     choice.kind = BackendChoice::Kind::kExec;
     choice.command = std::string(value.substr(5));
     if (choice.command.find_first_not_of(" \t") == std::string::npos) {
-      return error_of("a command is needed (exec:COMMAND)");
+      return error_of("il faut une commande (exec:COMMANDE)");
     }
     return choice_of(choice);
   }
@@ -147,7 +154,7 @@ OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pa
       break;
     }
     case BackendChoice::Kind::kPty: {
-      auto line = std::make_unique<PtyLine>(loop);
+      auto line = std::make_unique<PtyLine>(loop, choice.path);
       opened.error = line->open();
       opened.notice = line->describe();
       opened.backend = std::move(line);

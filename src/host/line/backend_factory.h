@@ -6,7 +6,8 @@
 //   listen:[ADDR:]PORT         a TCP server taking one caller (127.0.0.1)
 //   ssh:[USER@]HOST[:PORT]     a shell over SSH (port 22)
 //   ws://HOST[:PORT]/PATH      a WebSocket (wss:// over TLS)
-//   pty                        a pseudo-terminal (its path is printed)
+//   pty, pty:LINK              a pseudo-terminal (its path is printed; a
+//                              symbolic link LINK names it while it lasts)
 //   exec:COMMAND               a child process on a socketpair
 //   loop                       what is sent comes back
 //   kxtel                      the KxTel V23 card, its UART at the card's address
@@ -45,7 +46,7 @@ struct BackendChoice {
     kMinitel
   };
   Kind kind = Kind::kModem;
-  std::string path;     // kTty
+  std::string path;     // kTty; kPty: the link (empty: none)
   NetAddress address;   // kTelnet, kTcp, kListen
   std::string command;  // kExec
   SshTarget ssh;        // kSsh
@@ -61,7 +62,7 @@ ParsedBackend parse_backend_value(std::string_view value);
 
 struct OpenedBackend {
   std::unique_ptr<pc::LineBackend> backend;  // null for kNone, or on failure
-  std::string error;                         // "connection refused", "No such file..."
+  std::string error;                         // "connexion refusée", "No such file..."
   std::string notice;                        // for a pty: "pty /dev/pts/7"; "listen 127.0.0.1:4000"
 };
 
@@ -81,7 +82,7 @@ class PortBackends {
 
   // Builds each port's backend from ZOKA_COMn and attaches it to
   // pc::uart(n). Returns one line per port that failed, as
-  // "zoka: ZOKA_COM3=telnet:x:23: connection refused"; that port is left
+  // "zoka: ZOKA_COM3=telnet:x:23: connexion refusée"; that port is left
   // without a backend. Notices ("zoka: ZOKA_COM3: pty /dev/pts/7") go to
   // standard error at once.
   std::vector<std::string> attach_from_environment(EventLoop& loop);

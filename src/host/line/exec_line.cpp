@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/system_error_text.h"
+
 extern char** environ;
 
 namespace host {
@@ -43,7 +45,7 @@ ExecLine::~ExecLine() {
 std::string ExecLine::open() {
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-    return std::string("cannot make a socketpair: ") + std::strerror(errno);
+    return "paire de sockets impossible : " + system_error_text(errno);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -76,7 +78,7 @@ std::string ExecLine::open() {
   ::close(pair[1]);
   if (error != 0) {
     ::close(pair[0]);
-    return std::string("cannot start /bin/sh: ") + std::strerror(error);
+    return "/bin/sh ne démarre pas : " + system_error_text(error);
   }
   pid_ = pid;
   stream_.open(pair[0]);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/net/tcp_connector.h"
+#include "host/system_error_text.h"
 
 namespace host {
 
@@ -74,9 +75,9 @@ ListenLine::~ListenLine() {
 std::string ListenLine::open() {
   sockaddr_storage storage;
   socklen_t length = 0;
-  if (!socket_address(address_, &storage, &length)) return "not a numeric address";
+  if (!socket_address(address_, &storage, &length)) return "ce n'est pas une adresse numérique";
   listen_fd_ = socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) return std::strerror(errno);
+  if (listen_fd_ < 0) return system_error_text(errno);
   const int on = 1;
   setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
@@ -84,7 +85,7 @@ std::string ListenLine::open() {
     const int error = errno;
     ::close(listen_fd_);
     listen_fd_ = -1;
-    return connect_error_text(error);
+    return system_error_text(error);
   }
   sockaddr_storage bound;
   socklen_t bound_length = sizeof bound;

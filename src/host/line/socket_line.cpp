@@ -12,7 +12,7 @@ std::string SocketLine::connect(const NetAddress& address, uint64_t timeout_us) 
   });
   const uint64_t deadline = loop_.now_us() + timeout_us;
   while (!done && loop_.now_us() < deadline) loop_.run_once(deadline);
-  if (!done) return "connection timed out";
+  if (!done) return "délai de connexion dépassé";
   if (!result.ok()) return result.message;
   stream_.open(result.fd, telnet_ ? &codec_ : nullptr);
   if (telnet_) stream_.write_raw(codec_.opening_requests());

@@ -13,7 +13,7 @@ class SocketLine final : public StreamLine {
       : StreamLine(loop, std::move(description)), telnet_(telnet) {}
 
   // Connects, running the loop until the connection is up, refused, or
-  // `timeout_us` has passed. Returns "" or the reason ("connection refused").
+  // `timeout_us` has passed. Returns "" or the reason ("connexion refusée").
   std::string connect(const NetAddress& address, uint64_t timeout_us);
 
   pc::ModemInputs modem_inputs() override;

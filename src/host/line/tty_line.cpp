@@ -11,20 +11,21 @@
 #include <cstring>
 
 #include "host/line/tty_termios.h"
+#include "host/system_error_text.h"
 
 namespace host {
 
 std::string TtyLine::open() {
   const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return system_error_text(errno);
   if (!isatty(fd)) {
     ::close(fd);
-    return "not a serial device";
+    return "ce n'est pas un port série";
   }
   // Another program on the same line would steal bytes from both.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return "in use by another program";
+    return "déjà pris par un autre programme";
   }
   std::string error = make_tty_raw(fd);
   if (error.empty()) error = apply_tty_format(fd, pc::LineFormat{});

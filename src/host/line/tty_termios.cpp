@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "host/system_error_text.h"
+
 namespace host {
 
 namespace {
@@ -32,14 +34,14 @@ bool standard_speed(unsigned baud, speed_t* code) {
 }
 
 std::string failure(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+  return std::string(what) + " : " + system_error_text(errno);
 }
 
 }  // namespace
 
 std::string make_tty_raw(int fd) {
   termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return failure("not a serial device");
+  if (tcgetattr(fd, &settings) != 0) return failure("ce n'est pas un port série");
   cfmakeraw(&settings);
   settings.c_cflag |= CLOCAL | CREAD;
   settings.c_cflag &= ~(HUPCL | CRTSCTS);
@@ -49,13 +51,13 @@ std::string make_tty_raw(int fd) {
   settings.c_iflag |= PARMRK;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &settings) != 0) return failure("cannot set raw mode");
+  if (tcsetattr(fd, TCSANOW, &settings) != 0) return failure("le mode brut est refusé");
   return "";
 }
 
 std::string apply_tty_format(int fd, const pc::LineFormat& format) {
   termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return failure("cannot read the line settings");
+  if (tcgetattr(fd, &settings) != 0) return failure("les réglages de la ligne sont illisibles");
   settings.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
   // Parity is checked (and errors marked) only when the line has it.
   settings.c_iflag &= ~INPCK;
@@ -86,7 +88,7 @@ std::string apply_tty_format(int fd, const pc::LineFormat& format) {
     cfsetispeed(&settings, code);
     cfsetospeed(&settings, code);
   }
-  if (tcsetattr(fd, TCSANOW, &settings) != 0) return failure("cannot set the line format");
+  if (tcsetattr(fd, TCSANOW, &settings) != 0) return failure("le format de ligne est refusé");
   if (!standard && !set_tty_custom_speed(fd, format.baud)) {
     return failure(("cannot set " + std::to_string(format.baud) + " bauds").c_str());
   }

@@ -61,7 +61,7 @@ DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsi
   const std::string_view cleaned = clean_dial_string(dial);
   if (cleaned.empty()) {
     outcome.result = HayesResult::kNoCarrier;
-    outcome.reason = "nothing to dial";
+    outcome.reason = "rien à composer";
     return outcome;
   }
   if (names_call_line(cleaned)) {
@@ -73,7 +73,7 @@ DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsi
     outcome.address = dial_target(dial, phonebook);
     if (!outcome.address) {
       outcome.result = HayesResult::kNoCarrier;
-      outcome.reason = "number not in the phonebook";
+      outcome.reason = "numéro absent de l'annuaire";
     }
     return outcome;
   }
@@ -87,7 +87,7 @@ DialOutcome dial_outcome(std::string_view dial, std::string_view phonebook, unsi
   outcome.address = parse_net_address(item);
   if (!outcome.address) {
     outcome.result = HayesResult::kNoCarrier;
-    outcome.reason = "bad phonebook entry";
+    outcome.reason = "entrée d'annuaire illisible";
   }
   return outcome;
 }

@@ -284,7 +284,7 @@ void HayesModem::dial(const std::string& text) {
       call_line_.reset();
       state_ = State::kCommand;
       dial_failed(HayesResult::kNoAnswer,
-                  target + ": no answer in " + std::to_string(wait_s) + " s");
+                  target + ": pas de réponse en " + std::to_string(wait_s) + " s");
     });
   }
 }

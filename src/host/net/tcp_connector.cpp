@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "host/system_error_text.h"
+
 namespace host {
 
 // Shared between the loop and the resolver thread; whoever is last frees it.
@@ -40,21 +42,6 @@ addrinfo stream_hints(int flags) {
 
 }  // namespace
 
-std::string connect_error_text(int error) {
-  switch (error) {
-    case ECONNREFUSED:
-      return "connection refused";
-    case ETIMEDOUT:
-      return "connection timed out";
-    case ENETUNREACH:
-      return "network unreachable";
-    case EHOSTUNREACH:
-      return "host unreachable";
-    default:
-      return std::strerror(error);
-  }
-}
-
 void TcpConnector::start(const NetAddress& address, Done done) {
   cancel();
   done_ = std::move(done);
@@ -72,7 +59,7 @@ void TcpConnector::start(const NetAddress& address, Done done) {
   lookup->event_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (lookup->event_fd < 0) {
     timer_ = loop_.add_timer(loop_.now_us(), [this] {
-      finish({-1, ConnectFailure::kOther, "cannot start the name lookup"});
+      finish({-1, ConnectFailure::kOther, "la recherche du nom ne peut pas démarrer"});
     });
     return;
   }
@@ -111,7 +98,8 @@ void TcpConnector::resolved(addrinfo* list, int gai_error) {
   if (candidates_.empty()) {
     const bool not_found = gai_error == EAI_NONAME || gai_error == EAI_NODATA ||
                            gai_error == EAI_FAIL || gai_error == 0;
-    std::string text = not_found ? "host not found" : gai_strerror(gai_error);
+    std::string text = not_found ? "hôte inconnu"
+                                 : "recherche du nom en échec (" + std::to_string(gai_error) + ")";
     timer_ = loop_.add_timer(loop_.now_us(), [this, not_found, text] {
       finish({-1, not_found ? ConnectFailure::kNotFound : ConnectFailure::kOther, text});
     });
@@ -156,7 +144,7 @@ void TcpConnector::try_next() {
   if (error == ENETUNREACH || error == EHOSTUNREACH || error == ETIMEDOUT) {
     failure = ConnectFailure::kUnreachable;
   }
-  finish({-1, failure, connect_error_text(error)});
+  finish({-1, failure, system_error_text(error)});
 }
 
 void TcpConnector::connect_event() {

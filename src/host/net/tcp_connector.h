@@ -20,7 +20,7 @@ enum class ConnectFailure { kNone, kRefused, kUnreachable, kNotFound, kOther };
 struct ConnectResult {
   int fd = -1;  // the connected socket (the receiver owns it) when ok
   ConnectFailure failure = ConnectFailure::kNone;
-  std::string message;  // "connection refused", "host not found"...
+  std::string message;  // "connexion refusée", "hôte inconnu"...
   bool ok() const { return fd >= 0; }
 };
 
@@ -58,8 +58,5 @@ class TcpConnector {
   EventLoop::Id socket_watch_ = 0;
   int best_error_ = 0;
 };
-
-// Text for a connection failure as the one-line messages show it.
-std::string connect_error_text(int error);
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "host/system_error_text.h"
+
 namespace host {
 namespace {
 
@@ -57,7 +59,7 @@ void write_fully(int fd, const char* bytes, size_t count) {
 
 bool tty_enter_raw(int in_fd, int out_fd, std::string& error) {
   if (!::isatty(out_fd)) {
-    error = "standard output is not a terminal";
+    error = "la sortie standard n'est pas un terminal";
     return false;
   }
   g_tty.in_fd = in_fd;
@@ -75,7 +77,7 @@ bool tty_enter_raw(int in_fd, int out_fd, std::string& error) {
     raw.c_cc[VTIME] = 0;
     g_tty.raw = raw;
     if (::tcsetattr(in_fd, TCSADRAIN, &raw) != 0) {
-      error = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
+      error = "le terminal refuse le mode brut : " + system_error_text(errno);
       return false;
     }
   }

@@ -56,7 +56,7 @@ TerminalFrontend::~TerminalFrontend() {
 bool TerminalFrontend::start(std::string& error) {
   if (started_) return true;
   if (g_active != nullptr) {
-    error = "the terminal is already in use by another front-end";
+    error = "le terminal est déjà pris par un autre affichage";
     return false;
   }
   if (!tty_enter_raw(options_.in_fd, options_.out_fd, error)) return false;
