@@ -124,7 +124,7 @@ TEST_F(WsLineTest, ServersThatAreNotWebSocketsAreRefused) {
   WsLine not_http(loop, url("ws://" + telnet.address() + "/"));
   EXPECT_NE(call(not_http).find("pas un serveur WebSocket"), std::string::npos);
   WsLine nobody(loop, url("ws://127.0.0.1:" + std::to_string(zoka_test::unused_tcp_port())));
-  EXPECT_EQ(call(nobody), "connection refused");
+  EXPECT_EQ(call(nobody), "connexion refusée");
 }
 
 }  // namespace
