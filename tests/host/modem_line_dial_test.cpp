@@ -87,7 +87,7 @@ TEST_F(ModemLineDial, RefusedCallsAnswerWithAResultWordAndSayWhy) {
   } cases[] = {
       {"1", "NO CARRIER", "clé d'hôte CHANGÉE " + ssh.fingerprint()},
       {"2", "NO CARRIER", "certificat refusé : self-signed certificate"},
-      {"3", "BUSY", "ws://127.0.0.1:" + nobody + "/: connection refused"},
+      {"3", "BUSY", "ws://127.0.0.1:" + nobody + "/: connexion refusée"},
       {"4", "NO CARRIER", "adresse SSH mal formée"},
   };
   type("ATE0\r");
