@@ -11,7 +11,8 @@ for src in fuzz/*.cpp; do
   corpus=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   echo "fuzz: $name (${seconds}s)"
-  if ! "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
+  # A hung input fails within a minute rather than after the default 20.
+  if ! "$build/fuzz/$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "$corpus" \
       >"$corpus.log" 2>&1; then
     tail -40 "$corpus.log"
     status=1
