@@ -1,7 +1,8 @@
 // XMODEM-1K from this program to lrzsz's rx, next to lrzsz's own sx -k to
 // rx in the same run, both through the same relay: unpaced, then paced at
 // 57600 bauds 8N1 (5760 bytes a second each way). The program's time
-// leaves out the 2-second pause its window holds at the end.
+// leaves out the end of its window (three beeps and a 2-second pause),
+// measured on its own in the same run.
 // Target on the paced line: no slower than sx -k (which loses seconds to
 // fixed waits); the waits left are the protocol's own turn-arounds.
 #include <unistd.h>
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr double kEndPause_s = 2.0;
-
 double ours(const bench::TempDir& dir, const std::string& relay, const std::string& source) {
   bench::BenchPc pc;
   auto line = std::make_unique<host::ExecLine>(
@@ -27,8 +26,9 @@ double ours(const bench::TempDir& dir, const std::string& relay, const std::stri
   const int handle = pc::dos_open(source.c_str(), pc::kDosRead);
   const uint64_t start = bench::now_ns();
   const int ok = xmodem_send(kYmodemBlock, handle);
-  const double seconds = bench::seconds_since(start) - kEndPause_s;
+  const double seconds = bench::seconds_since(start) - pc.end_signal_seconds();
   pc::dos_close(handle);
+
   return ok ? seconds : -seconds;
 }
 

@@ -2,7 +2,8 @@
 // behind the relay), next to lrzsz's sx -k to rx on the same relay and the
 // same file, unpaced and at 57600 bauds 8N1 (5760 bytes a second). On the
 // paced line a text with long runs must beat the line's raw rate thanks to
-// the compression. The sender's time leaves out its 2-second end pause.
+// the compression. The sender's time leaves out the end of its window
+// (three beeps and a 2-second pause), measured on its own in the same run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,8 +18,6 @@
 #include "transfer/zok.h"
 
 namespace {
-
-constexpr double kEndPause_s = 2.0;
 
 // `--zok-receive FOLDER`: the receive on standard input, once the start
 // text came.
@@ -47,7 +46,7 @@ double ours(const bench::TempDir& dir, const std::string& relay, const std::stri
   transfer_handle = pc::dos_open(source.c_str(), pc::kDosRead);
   const uint64_t start = bench::now_ns();
   zok_send(kSendPlain);
-  return bench::seconds_since(start) - kEndPause_s;
+  return bench::seconds_since(start) - pc.end_signal_seconds();
 }
 
 double reference(const bench::TempDir& dir, const std::string& relay, const std::string& name) {

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "base/timing.h"
 #include "config/config_block.h"
 #include "host/line/stream_line.h"
 #include "pc/uart.h"
@@ -152,6 +153,13 @@ void BenchPc::attach(std::unique_ptr<pc::LineBackend> backend, uint16_t speed) {
   pc::uart(1).attach(backend_.get());
   line_settings = LineSettings{1, speed, 0, 8, 1, 1, 0};
   port_open(1, speed, 0, 8, 1, 4096, 10240);
+}
+
+double BenchPc::end_signal_seconds() {
+  const uint64_t start = now_ns();
+  alarm_beep(3);
+  delay_ms(2000);
+  return seconds_since(start);
 }
 
 std::unique_ptr<pc::LineBackend> stdin_line(host::EventLoop& loop) {

@@ -26,6 +26,9 @@ class BenchPc {
   ~BenchPc();
   void attach(std::unique_ptr<pc::LineBackend> backend, uint16_t speed);
   host::EventLoop& loop() { return loop_; }
+  // How long the end of a transfer window takes here: three beeps and the
+  // 2-second pause.
+  double end_signal_seconds();
 
  private:
   host::RealClock clock_;
