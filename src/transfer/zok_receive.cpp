@@ -147,6 +147,16 @@ void run_receive() {
       pc::dos_close(handle);
       return;
     }
+    if (std::strcmp(zok_line_buffer, "@@!@@") == 0 && received < size) {
+      // An end line before the announced size (a new sender's start text
+      // reaching a receive whose sender gave up) is no perfect reception:
+      // the "#" that tells the sender so is not sent.
+      pc::dos_close(handle);
+      window.message("Fichier incomplet !");
+      alarm_beep(2);
+      delay_ms(2000);
+      return;
+    }
     if (std::strcmp(zok_line_buffer, "@@!@@") == 0) {
       if (h.stamp != 0) {
         const std::time_t when = static_cast<std::time_t>(h.stamp);

@@ -215,6 +215,19 @@ TEST_F(ZokTest, BadPacketIsAskedAgainAndTheLastIsCut) {
   EXPECT_TRUE(read_file("dl/a.bin") == data) << "5000 bytes, not two whole packets";
 }
 
+TEST_F(ZokTest, AnEndLineBeforeTheWholeFileIsNoPerfectReception) {
+  const std::string data = random_text(5000, 5);
+  const std::string out = send("short.bin", data);
+  // The header and the first packet, then the start text of another send.
+  const size_t first_end = out.find('\r', out.find('\r', std::strlen(kStart)) + 1);
+  const std::string answers = receive(out.substr(0, first_end + 1) + kStart);
+  EXPECT_EQ(answers, "!03\r!\r") << "no '#' for a short file";
+  EXPECT_TRUE(saw("Fichier incomplet !"));
+  EXPECT_FALSE(
+      saw("R\x82"
+          "ception Parfaite !"));
+}
+
 TEST_F(ZokTest, ResumeOnlyAbove3000Bytes) {
   config.zok_resume = 1;
   const std::string data = random_text(8000, 4);
