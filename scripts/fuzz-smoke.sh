@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every built fuzz target for a few seconds, starting from its seeds.
+# Runs every built fuzz target for a few seconds, starting from its seeds,
+# with its dictionary (fuzz/dicts/<target>.dict) when it has one.
 set -euo pipefail
 build=${1:-build/test}
 seconds=${FUZZ_SECONDS:-5}
@@ -10,10 +11,12 @@ for src in fuzz/*.cpp; do
   seeds=fuzz/seeds/$name
   corpus=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  dict=()
+  [ -f "fuzz/dicts/$name.dict" ] && dict=(-dict="fuzz/dicts/$name.dict")
   echo "fuzz: $name (${seconds}s)"
   # A hung input fails within a minute rather than after the default 20.
-  if ! "$build/fuzz/$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "$corpus" \
-      >"$corpus.log" 2>&1; then
+  if ! "$build/fuzz/$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 "${dict[@]}" \
+      "$corpus" >"$corpus.log" 2>&1; then
     tail -40 "$corpus.log"
     status=1
   fi

@@ -1,4 +1,4 @@
-// Session variables of start-up and the main loop, shared by the Parts.
+// Session variables of start-up and the main loop, read by every layer.
 #pragma once
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/cpu.h"
 #include "pc/dos_files_host.h"
 
 namespace pc {
@@ -99,7 +100,36 @@ void set_dos_error(int code) {
   last_error = code;
 }
 
+namespace {
+
+// A device error, where DOS runs the critical-error handler (int 24h): the
+// host's input/output errors and missing devices, not the refusals a
+// program is told of by an error code.
+bool device_error(int host_errno) {
+  return host_errno == EIO || host_errno == ENXIO || host_errno == ENODEV ||
+         host_errno == ENOMEDIUM;
+}
+
+// The handler's answer is always "fail" (the program's handler says so;
+// without a handler the call fails all the same). A handler that itself
+// hits an error is not called again.
+void raise_critical_error() {
+  static bool in_handler = false;
+  const InterruptHandler handler = get_vector(kCriticalErrorVector);
+  if (handler == nullptr || in_handler) return;
+  in_handler = true;
+  call_interrupt(handler);
+  in_handler = false;
+}
+
+}  // namespace
+
 bool fail_from_errno(int host_errno) {
+  if (device_error(host_errno)) {
+    raise_critical_error();
+    set_dos_error(kDosErrFailOnCriticalError);
+    return false;
+  }
   switch (host_errno) {
     case ENOENT:
       set_dos_error(kDosErrFileNotFound);

@@ -28,6 +28,10 @@ constexpr int kDosErrNoMoreFiles = 18;
 constexpr int kDosErrFileExists = 80;
 constexpr int kDosErrDiskFull = 39;
 constexpr int kDosErrGeneral = 31;
+// The call hit a device error and the critical-error handler answered
+// "fail".
+constexpr int kDosErrFailOnCriticalError = 83;
+constexpr uint8_t kCriticalErrorVector = 0x24;
 
 int dos_last_error();
 
