@@ -90,7 +90,7 @@ std::string apply_tty_format(int fd, const pc::LineFormat& format) {
   }
   if (tcsetattr(fd, TCSANOW, &settings) != 0) return failure("le format de ligne est refusé");
   if (!standard && !set_tty_custom_speed(fd, format.baud)) {
-    return failure(("cannot set " + std::to_string(format.baud) + " bauds").c_str());
+    return failure(("vitesse de " + std::to_string(format.baud) + " bauds refusée").c_str());
   }
   return "";
 }
