@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "base/session.h"
@@ -204,7 +205,13 @@ TEST(Startup, AuxiliaryTerminalOnAChildProcess) {
   h.run_ms(3000);
   h.take_sent();
   h.remote_send("ping-aux\r\n");
-  EXPECT_TRUE(h.wait_for_sent("ping-aux", 5000)) << h.sent_bytes();
+  // The echo comes from a real child: wait on the real clock, so that a
+  // loaded machine gives it time while the simulated one moves on slowly.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool echoed = false;
+  while (!echoed && std::chrono::steady_clock::now() < deadline)
+    echoed = h.wait_for_sent("ping-aux", 20);
+  EXPECT_TRUE(echoed) << h.sent_bytes();
   h.type("\x1bxo");  // ALT-X, O
   ASSERT_TRUE(h.wait_for_exit());
   EXPECT_FALSE(port_is_open(2));

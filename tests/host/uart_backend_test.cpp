@@ -3,12 +3,13 @@
 // answer at once, not at its deadline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/clock.h"
 #include "host/event_loop.h"
-#include "host/modem/hayes_modem.h"
 #include "host/line/loop_line.h"
+#include "host/modem/hayes_modem.h"
 #include "host/pc_host.h"
 #include "pc/io_bus.h"
 #include "pc/machine.h"
@@ -51,7 +52,8 @@ class UartBackend : public ::testing::Test {
       if (pc::inb(kCom1 + 5) & 0x01) {
         got += static_cast<char>(pc::inb(kCom1));
       } else {
-        pc::wait_for_event(end);
+        // Small steps: a real peer gets some real time in each one.
+        pc::wait_for_event(std::min(end, pc::now_us() + 10'000));
       }
     }
     return got;
