@@ -43,7 +43,7 @@ TEST_F(ModemCommands, AnswersEachLineAsAHayesModemDoes) {
       {"ATH\r", "\r\nOK\r\n"},
       {"ATDT3615\r", "\r\nNO CARRIER\r\n"},  // not in any phonebook
       {"ATD\r", "\r\nNO CARRIER\r\n"},
-      {"ATI\r", "\r\nZOKA Hayes-compatible modem, telnet over TCP\r\n\r\nOK\r\n"},
+      {"ATI\r", "\r\nZOKA modem compatible Hayes : telnet, tcp, ssh et WebSocket\r\n\r\nOK\r\n"},
   };
   type("AT&F&A3&B1&H1&K3&R2&W\r");  // another brand's init string
   EXPECT_EQ(take(), "AT&F&A3&B1&H1&K3&R2&W\r\r\nOK\r\n");

@@ -14,7 +14,8 @@ namespace {
 constexpr size_t kResultRingBytes = 8192;
 constexpr uint64_t kGuardUnit_us = 20'000;  // S12 counts fiftieths of a second
 constexpr size_t kMaxCountedNumbers = 64;
-constexpr char kIdentity[] = "ZOKA Hayes-compatible modem, telnet over TCP";
+// ASCII only: it reaches the program as line bytes, on 7-bit lines too.
+constexpr char kIdentity[] = "ZOKA modem compatible Hayes : telnet, tcp, ssh et WebSocket";
 
 }  // namespace
 
