@@ -36,23 +36,6 @@ std::string annotation_text() {
   return std::string(config.quote_prefix, strnlen(config.quote_prefix, kAnnotationMax));
 }
 
-uint16_t block_line_pause_ms(uint16_t speed) {
-  switch (speed) {
-    case 75:
-      return 500;
-    case 300:
-      return 300;
-    case 1200:
-      return 150;
-    case 2400:
-      return 100;
-    case 9600:
-      return 50;
-    default:
-      return 10;
-  }
-}
-
 void send_block() {
   const bool videotex = capture_in_videotex();
   const int limit = (videotex ? capture_links.videotex_right : screen_state.right_margin) - 2;
@@ -84,6 +67,6 @@ void send_block() {
     } else {
       port_put(port, '\r');
     }
-    delay_ms(block_line_pause_ms(line_settings.speed));
+    delay_ms(line_end_pause_ms(line_settings.speed));
   }
 }

@@ -14,6 +14,3 @@ void block_menu();
 // Sends block_buffer to the line, one line at a time after the echo of the
 // previous one, each cut at the right limit of the server's echo line.
 void send_block();
-
-// The pause after each line, by the line speed.
-uint16_t block_line_pause_ms(uint16_t speed);

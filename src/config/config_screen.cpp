@@ -88,13 +88,6 @@ uint8_t row_of(int index) {
   return static_cast<uint8_t>(kFirstRow + index);
 }
 
-// Names out of their list (a damaged record) show as nothing rather than
-// reading past the table.
-template <size_t N>
-const char* name_in(const char* const (&names)[N], uint8_t value) {
-  return value < N ? names[value] : "";
-}
-
 // The shown text of a cycled field.
 void cycled_value_text(int index, char* out, size_t size) {
   const ConfigBlock& c = config;
@@ -106,7 +99,7 @@ void cycled_value_text(int index, char* out, size_t size) {
       std::snprintf(out, size, "%u", c.baud_rate);
       break;
     case 2:
-      std::snprintf(out, size, "%s", name_in(kParity, c.parity));
+      std::snprintf(out, size, "%s", listed_name(kParity, c.parity, ""));
       break;
     case 3:
       std::snprintf(out, size, "%u", c.data_bits);
@@ -115,16 +108,16 @@ void cycled_value_text(int index, char* out, size_t size) {
       std::snprintf(out, size, "%u", c.stop_bits);
       break;
     case 5:
-      std::snprintf(out, size, "%s", name_in(kTerminals, c.start_terminal));
+      std::snprintf(out, size, "%s", listed_name(kTerminals, c.start_terminal, ""));
       break;
     case 6:
-      std::snprintf(out, size, "%s", name_in(kModems, c.modem_type));
+      std::snprintf(out, size, "%s", listed_name(kModems, c.modem_type, ""));
       break;
     case 15:
       std::snprintf(out, size, "%u", c.screen_lines);
       break;
     default:
-      std::snprintf(out, size, "%s", name_in(kVideoCards, c.video_card));
+      std::snprintf(out, size, "%s", listed_name(kVideoCards, c.video_card, ""));
       break;
   }
 }

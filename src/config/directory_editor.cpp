@@ -27,11 +27,6 @@ const char* const kParity[] = {"N", "O", "E"};
 const char* const kV23[] = {"non", "oui"};
 const char* const kTerminals[] = {"TTY", "ANS", "VTX", "QNX"};
 
-template <size_t N>
-const char* word_in(const char* const (&words)[N], uint8_t value) {
-  return value < N ? words[value] : "?";
-}
-
 char* text_of(DirectoryEntry& e, int field) {
   return field == 0 ? e.name : field == 1 ? e.number : e.enq_id;
 }
@@ -48,7 +43,7 @@ void field_text(const DirectoryEntry& e, int field, char* out, size_t size) {
       std::snprintf(out, size, "%u", e.baud_rate);
       break;
     case 3:
-      std::snprintf(out, size, "%s", word_in(kParity, e.parity));
+      std::snprintf(out, size, "%s", listed_name(kParity, e.parity, "?"));
       break;
     case 4:
       std::snprintf(out, size, "%u", e.data_bits);
@@ -57,10 +52,10 @@ void field_text(const DirectoryEntry& e, int field, char* out, size_t size) {
       std::snprintf(out, size, "%u", e.stop_bits);
       break;
     case 6:
-      std::snprintf(out, size, "%s", word_in(kV23, e.v23_mode));
+      std::snprintf(out, size, "%s", listed_name(kV23, e.v23_mode, "?"));
       break;
     case 7:
-      std::snprintf(out, size, "%s", word_in(kTerminals, e.terminal));
+      std::snprintf(out, size, "%s", listed_name(kTerminals, e.terminal, "?"));
       break;
     default:
       std::snprintf(out, size, "%.10s", e.enq_id);

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "base/version.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
-#include "base/version.h"
 #include "pc/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

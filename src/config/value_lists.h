@@ -1,6 +1,7 @@
 // Values the configuration editors cycle through with SPACE, shared by the
 // main screen and the directory editor.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // 75 .. 57600 in the order SPACE walks them.
@@ -22,4 +23,11 @@ inline int next_wrapped(int index, int count) {
 }
 inline int previous_wrapped(int index, int count) {
   return index > 0 ? index - 1 : count - 1;
+}
+
+// The shown name of a value; a value out of its list (a damaged or older
+// record) shows as `unknown` rather than reading past the table.
+template <size_t N>
+const char* listed_name(const char* const (&names)[N], uint8_t value, const char* unknown) {
+  return value < N ? names[value] : unknown;
 }

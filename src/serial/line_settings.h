@@ -36,6 +36,10 @@ bool reopen_line_port();
 // ALT-P.
 void line_parameters_dialog();
 
+// The pause after each line end of a text sent as typed (ASCII send, a
+// marked block), by the line speed: long enough for the server's echo.
+uint16_t line_end_pause_ms(uint32_t speed);
+
 // Sends a configured text: '~' waits half a second, '^' + letter sends a
 // control code, "^&" inserts password_text.
 void send_command_string(const char* text);

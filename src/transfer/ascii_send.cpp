@@ -43,23 +43,6 @@ void stop_by_escape(int handle) {
 
 }  // namespace
 
-uint16_t ascii_line_end_delay_ms(uint16_t speed) {
-  switch (speed) {
-    case 75:
-      return 500;
-    case 300:
-      return 300;
-    case 1200:
-      return 150;
-    case 2400:
-      return 100;
-    case 9600:
-      return 50;
-    default:
-      return 10;
-  }
-}
-
 void ascii_send(int handle, SendMode mode) {
   const int port = line_settings.port;
   uint8_t buffer[kBufferBytes];

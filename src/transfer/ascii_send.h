@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "serial/line_settings.h"
 #include "transfer/services.h"
 
 // Sends the open file and closes it. Escape stops it.
@@ -14,5 +15,7 @@ void ascii_send(int handle, SendMode mode);
 extern void (*ascii_echo_step)();
 extern const uint8_t* ascii_videotex_mode;
 
-// The pause after a line end at a line speed.
-uint16_t ascii_line_end_delay_ms(uint16_t speed);
+// The pause after a line end at a line speed (the one text sends share).
+inline uint16_t ascii_line_end_delay_ms(uint16_t speed) {
+  return line_end_pause_ms(speed);
+}
