@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -70,7 +71,7 @@ void set_foreground(int tty_fd, pid_t group) {
 }
 
 // Blocks in the event loop (the emulated PC serving its interrupts) until
-// `fd` is readable; a pidfd is readable once its process has ended.
+// `fd` is readable.
 void wait_readable(int fd) {
   bool ready = false;
   const EventLoop::Id watch = g_loop->watch_fd(fd, POLLIN, [&ready](short) { ready = true; });
@@ -78,21 +79,61 @@ void wait_readable(int fd) {
   g_loop->unwatch(watch);
 }
 
-int wait_child(pid_t pid) {
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd >= 0) {
-    wait_readable(pidfd);
-    ::close(pidfd);
-  } else {
-    // No pidfd on this kernel: look again at every short wait.
+void on_child_changed(int) {
+  if (g_loop != nullptr) g_loop->wake();
+}
+
+// SIGCHLD wakes the loop while a child runs: it tells of a stop as well as
+// of the end, where a pidfd tells only of the end.
+class ChildSignalWatch {
+ public:
+  ChildSignalWatch() {
+    struct sigaction action {};
+    action.sa_handler = on_child_changed;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCHLD, &action, &previous_);
+  }
+  ~ChildSignalWatch() { ::sigaction(SIGCHLD, &previous_, nullptr); }
+  ChildSignalWatch(const ChildSignalWatch&) = delete;
+  ChildSignalWatch& operator=(const ChildSignalWatch&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// The child was stopped from the keyboard (Ctrl-Z): stop with it, as the
+// shell above us expects of a job, and carry on together once continued.
+// With no job control above (our group orphaned) the kernel discards the
+// stop, and the child simply goes on: it must never be left stopped while
+// we wait for it.
+void stop_with_child(pid_t pid, int tty_fd, bool job_control) {
+  if (job_control) set_foreground(tty_fd, ::getpgrp());
+  struct sigaction stop_now {
+  }, previous{};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  ::sigaction(SIGTSTP, &stop_now, &previous);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &previous, nullptr);
+  if (job_control) set_foreground(tty_fd, pid);
+  ::kill(job_control ? -pid : pid, SIGCONT);
+}
+
+int wait_child(pid_t pid, int tty_fd, bool job_control) {
+  const ChildSignalWatch watch;
+  for (;;) {
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) pc::wait_for_event(pc::now_us() + 20'000);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const pid_t got = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (got == pid && WIFSTOPPED(status)) {
+      stop_with_child(pid, tty_fd, job_control);
+      continue;
+    }
+    if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (got < 0 && errno != EINTR) return -1;
+    // A SIGCHLD between the look above and this wait has already woken it.
+    if (got == 0) pc::wait_for_event(pc::kForever);
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The prompt at the bottom of the child's screen, then one key (what one
@@ -168,7 +209,7 @@ pc::ChildRun run_on_terminal(std::vector<std::string> words, int keep_fd, const 
       ::setpgid(pid, pid);  // also from here: whichever runs first
       set_foreground(in_fd, pid);
     }
-    run.status = wait_child(pid);
+    run.status = wait_child(pid, in_fd, job_control);
     // execve failing in the child is a program that could not be run.
     run.started = run.status != 127;
     if (job_control) set_foreground(in_fd, ::getpgrp());

@@ -178,4 +178,70 @@ TEST_F(MouseAndShellInTmux, AShellCommandWithAltJAndBackToAnIntactScreen) {
   EXPECT_EQ(session_->pane_format(mouse_modes), "00") << "mouse reporting off at the exit";
 }
 
+// A command run with ALT-J and stopped with Ctrl-Z must not leave the
+// program waiting for ever on a stopped child.
+class StoppedChildInTmux : public MouseAndShellInTmux {
+ protected:
+  int lines_reading(const std::string& text) const {
+    int count = 0;
+    for (const std::string& row : lines_of(session_->capture()))
+      if (row.ends_with(text)) ++count;
+    return count;
+  }
+  // `text` typed into cat: the terminal echoes it and cat writes it back.
+  bool cat_answers(const std::string& text) {
+    session_->type(text);
+    session_->press("Enter");
+    return wait_until([&] { return lines_reading(text) == 2; });
+  }
+  void run_cat() {
+    session_->press("M-j");
+    ASSERT_TRUE(session_->wait_for("Syst\xC3\xA8me: ")) << session_->capture();
+    // The marker tells that the shell runs; it then becomes cat itself.
+    session_->type("echo cat-runs; exec cat");
+    session_->press("Enter");
+    ASSERT_TRUE(session_->wait_for("cat-runs")) << session_->capture();
+    ASSERT_TRUE(cat_answers("first-line")) << session_->capture();
+  }
+  void end_cat_and_leave() {
+    session_->press("C-d");
+    ASSERT_TRUE(session_->wait_for("Aide:ALT-Z")) << session_->capture();
+    session_->press("M-x");
+    ASSERT_TRUE(session_->wait_for("OUI")) << session_->capture();
+    session_->type("O");
+  }
+};
+
+TEST_F(StoppedChildInTmux, UnderAJobControlShellTheProgramStopsWithItsChildAndBothComeBack) {
+  session_ = std::make_unique<TmuxSession>(
+      "cd " + dir_ + " && PS1='ready> ' exec bash --norc --noprofile -i",
+      std::vector<std::string>{"ZOKA_COM3=tty:" + line_.path(), "HOME=" + dir_});
+  ASSERT_TRUE(session_->wait_for("ready>")) << session_->capture();
+  session_->type(zoka_test::zoka_binary());
+  session_->press("Enter");
+  ASSERT_TRUE(session_->wait_for("Aide:ALT-Z")) << session_->capture();
+  run_cat();
+  session_->press("C-z");
+  ASSERT_TRUE(session_->wait_for("Stopped")) << session_->capture();
+  session_->type("fg");
+  session_->press("Enter");
+  ASSERT_TRUE(cat_answers("second-line")) << session_->capture();
+  end_cat_and_leave();
+  // The shell's prompt again below the closing picture: the program has ended.
+  ASSERT_TRUE(wait_until([&] {
+    const std::string screen = session_->capture();
+    const size_t picture = screen.find("Merci d'avoir");
+    return picture != std::string::npos && screen.find("ready>", picture) != std::string::npos;
+  })) << session_->capture();
+}
+
+TEST_F(StoppedChildInTmux, WithNoJobControlAboveTheChildGoesOn) {
+  start("cd " + dir_ + " && exec " + zoka_test::zoka_binary());
+  run_cat();
+  session_->press("C-z");
+  ASSERT_TRUE(cat_answers("second-line")) << session_->capture();
+  end_cat_and_leave();
+  ASSERT_TRUE(session_->wait_until_exited()) << session_->capture();
+}
+
 }  // namespace

@@ -195,7 +195,9 @@ void TerminalFrontend::schedule_decoder_timer() {
 
 void TerminalFrontend::on_signals() {
   const TerminalSignalEvents events = take_terminal_signal_events();
-  if (events.continued) {
+  // While a child has the terminal its modes are the child's; ours come
+  // back when the terminal is taken back.
+  if (events.continued && !given_to_child_) {
     tty_reenter_raw();
     renderer_.invalidate();
   }
