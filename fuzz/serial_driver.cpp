@@ -74,8 +74,8 @@ bool is_subsequence(const std::string& got, const std::string& all) {
 void check_queues(int port) {
   const PortState& p = port_table[port];
   if (!p.is_open) return;
-  if (p.rx_count > p.rx_size || p.tx_count > p.tx_size) std::abort();
-  if (p.rx_head != (p.rx_tail + p.rx_count) % p.rx_size) std::abort();
+  if (p.rx_count > p.rx_slots || p.tx_count > p.tx_size) std::abort();
+  if (p.rx_head != (p.rx_tail + p.rx_count) % p.rx_slots) std::abort();
   if (p.tx_head != (p.tx_tail + p.tx_count) % p.tx_size) std::abort();
 }
 
@@ -127,12 +127,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line.refuse = (op & 0x80) != 0;
         break;
       case 3: {
+        if (op & 0x80) {
+          uint8_t block[255];
+          const uint8_t count = in.next();
+          for (int i = 0; i < count; ++i) block[i] = in.next();
+          const size_t taken = port_put_block(1, block, count);
+          queued.append(reinterpret_cast<const char*>(block), taken);
+          break;
+        }
         const uint8_t byte = in.next();
         if (port_tx_free(1) > 0) queued += static_cast<char>(byte);
         port_put(1, byte);
         break;
       }
       case 4:
+        if (op & 0x80) {
+          uint8_t block[255];
+          const size_t got = port_get_block(1, block, in.next());
+          received.append(reinterpret_cast<const char*>(block), got);
+          break;
+        }
         if (port_rx_ready(1)) received += static_cast<char>(port_get(1));
         break;
       case 5:

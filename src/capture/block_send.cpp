@@ -27,7 +27,7 @@ void step_while_input() {
 }
 
 void wait_tx_room() {
-  while (port_tx_free(line_settings.port) < 2) pc::wait_for_event(pc::now_us() + 1000);
+  port_wait_tx_room(line_settings.port, 2);
 }
 
 }  // namespace

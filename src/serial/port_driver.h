@@ -1,6 +1,8 @@
 // Interrupt-driven driver for the 8250/16450 serial ports COM1..COM4.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct PortState {
   uint8_t vector;
@@ -20,6 +22,9 @@ struct PortState {
   uint16_t tx_size, tx_tail, tx_head, tx_count;
   uint8_t* rx_buffer;
   uint16_t rx_size, rx_high, rx_tail, rx_head, rx_count;
+  // Slots of rx_buffer: rx_size + 1, the extra one for a byte pushed back
+  // into a full queue.
+  uint32_t rx_slots;
 };
 
 extern PortState port_table[5];  // index 1..4
@@ -31,6 +36,20 @@ bool port_is_open(int port);
 void port_put(int port, uint8_t byte);
 void port_put_text(int port, const char* text);
 uint8_t port_get(int port);
+// The bulk forms of port_get and port_put, for code that moves blocks.
+// port_get_block takes up to `max` queued bytes, never waits, and leaves
+// RTS as that many port_get calls would. port_put_block queues as many of
+// the `count` bytes as fit, letting the interrupt handler move bytes to
+// the line between pieces as port_put's interrupt window does, starts the
+// transmitter as port_put does, and returns how many it queued (port_put
+// would drop the rest).
+size_t port_get_block(int port, uint8_t* buffer, size_t max);
+size_t port_put_block(int port, const uint8_t* bytes, size_t count);
+// Blocks in the machine's wait until the transmit queue has room for
+// `bytes` (at most its size), woken by the host events that move the
+// queue into the line. true: the room is there; false: the port is
+// closed, or `stop` (asked before each wait, may be empty) said to stop.
+bool port_wait_tx_room(int port, size_t bytes, const std::function<bool()>& stop = {});
 void port_unget(int port, uint8_t byte);
 bool port_rx_ready(int port);
 uint16_t port_tx_free(int port);

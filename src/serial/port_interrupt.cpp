@@ -22,7 +22,7 @@ void store_received(PortState& p, uint8_t byte) {
   if (p.rx_count >= p.rx_size) return;  // full: dropped
   p.rx_buffer[p.rx_head] = byte;
   ++p.rx_count;
-  p.rx_head = static_cast<uint16_t>((p.rx_head + 1) % p.rx_size);
+  p.rx_head = static_cast<uint16_t>(p.rx_head + 1 == p.rx_slots ? 0 : p.rx_head + 1);
   // The queue passed its threshold: RTS goes down here and not only in
   // port_get, so that a sender is held back while nobody reads the queue
   // (a dialog, a pause, a flash of the screen).

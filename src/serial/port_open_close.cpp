@@ -30,8 +30,9 @@ bool allocate_queues(PortState& p, uint16_t tx_request, uint16_t rx_request) {
   p.tx_size = queue_size(tx_request);
   p.rx_size = queue_size(rx_request);
   p.rx_high = static_cast<uint16_t>(p.rx_size / 2);
+  p.rx_slots = p.rx_size + 1u;
   p.tx_buffer = new (std::nothrow) uint8_t[p.tx_size];
-  p.rx_buffer = new (std::nothrow) uint8_t[p.rx_size];
+  p.rx_buffer = new (std::nothrow) uint8_t[p.rx_slots];
   p.tx_head = p.tx_tail = p.tx_count = 0;
   p.rx_head = p.rx_tail = p.rx_count = 0;
   if (p.tx_buffer == nullptr || p.rx_buffer == nullptr) {
@@ -145,4 +146,5 @@ void port_close(int port) {
   free_queues(p);
   p.tx_size = p.tx_head = p.tx_tail = p.tx_count = 0;
   p.rx_size = p.rx_high = p.rx_head = p.rx_tail = p.rx_count = 0;
+  p.rx_slots = 0;
 }

@@ -1,5 +1,6 @@
 // The program's side of the two queues. The handler owns tx_tail and
 // rx_head; counts change here only with interrupts off.
+#include <algorithm>
 #include <cstring>
 
 #include "pc/cpu.h"
@@ -9,6 +10,34 @@
 #include "serial/port_lines_internal.h"
 
 using namespace port_driver;
+
+namespace {
+
+// Longest sleep of a transmit-room wait. A serial device's CTS rise comes
+// with no host event (its modem lines are read at service points), so a
+// wait on a CTS-controlled line looks again soon; any other line's room
+// comes with an event, and the bound only guards against one that forgets.
+constexpr uint64_t kCtsRecheck_us = 10'000;
+constexpr uint64_t kRoomRecheck_us = 100'000;
+
+// With the holding register empty the UART interrupts at once: sending starts.
+void start_transmitter(const PortState& p) {
+  if ((pc::inb(p.io_ier) & kIerTransmit) == 0) pc::outb(p.io_ier, kIerAll);
+}
+
+// What port_get does to RTS after the count came down from `before` to
+// p.rx_count: it writes MCR at every count at or above the threshold, so
+// the last of those writes decides.
+void rts_after_taking(const PortState& p, uint16_t before) {
+  if (!p.rts_control || before == p.rx_count || before - 1 < p.rx_high) return;
+  pc::outb(p.io_mcr, p.rx_count > p.rx_high ? kMcrDtrOut2 : kMcrDtrRtsOut2);
+}
+
+uint16_t tx_room(const PortState& p) {
+  return static_cast<uint16_t>(p.tx_size - p.tx_count);
+}
+
+}  // namespace
 
 // Also called by the keyboard hook, hence interrupts off throughout.
 void port_put(int port, uint8_t byte) {
@@ -20,8 +49,30 @@ void port_put(int port, uint8_t byte) {
     p.tx_head = static_cast<uint16_t>((p.tx_head + 1) % p.tx_size);
     ++p.tx_count;
   }
-  // With the holding register empty the UART interrupts at once: sending starts.
-  if ((pc::inb(p.io_ier) & kIerTransmit) == 0) pc::outb(p.io_ier, kIerAll);
+  start_transmitter(p);
+}
+
+size_t port_put_block(int port, const uint8_t* bytes, size_t count) {
+  if (!open_port(port) || bytes == nullptr) return 0;
+  size_t queued = 0;
+  for (;;) {
+    size_t piece = 0;
+    {
+      pc::InterruptsOff interrupts_off;
+      if (!open_port(port)) break;
+      PortState& p = port_table[port];
+      piece = std::min<size_t>(count - queued, tx_room(p));
+      const size_t first = std::min<size_t>(piece, p.tx_size - p.tx_head);
+      std::memcpy(p.tx_buffer + p.tx_head, bytes + queued, first);
+      std::memcpy(p.tx_buffer, bytes + queued + first, piece - first);
+      p.tx_head = static_cast<uint16_t>((p.tx_head + piece) % p.tx_size);
+      p.tx_count = static_cast<uint16_t>(p.tx_count + piece);
+      start_transmitter(p);
+    }  // the handler runs here and moves what the line takes
+    queued += piece;
+    if (piece == 0 || queued == count) break;
+  }
+  return queued;
 }
 
 void port_put_text(int port, const char* text) {
@@ -37,7 +88,7 @@ uint8_t port_get(int port) {
   PortState& p = port_table[port];
   if (p.rx_count == 0) return 0;
   const uint8_t byte = p.rx_buffer[p.rx_tail];
-  p.rx_tail = static_cast<uint16_t>((p.rx_tail + 1) % p.rx_size);
+  p.rx_tail = static_cast<uint16_t>((p.rx_tail + 1) % p.rx_slots);
   {
     pc::InterruptsOff interrupts_off;
     --p.rx_count;
@@ -52,17 +103,34 @@ uint8_t port_get(int port) {
   return byte;
 }
 
+size_t port_get_block(int port, uint8_t* buffer, size_t max) {
+  if (!open_port(port) || buffer == nullptr) return 0;
+  PortState& p = port_table[port];
+  pc::InterruptsOff interrupts_off;
+  const uint16_t before = p.rx_count;
+  const size_t taken = std::min<size_t>(max, before);
+  const size_t first = std::min<size_t>(taken, p.rx_slots - p.rx_tail);
+  std::memcpy(buffer, p.rx_buffer + p.rx_tail, first);
+  std::memcpy(buffer + first, p.rx_buffer, taken - first);
+  p.rx_tail = static_cast<uint16_t>((p.rx_tail + taken) % p.rx_slots);
+  p.rx_count = static_cast<uint16_t>(before - taken);
+  rts_after_taking(p, before);
+  return taken;
+}
+
+// A full queue still has the slot kept for one pushed-back byte; only a
+// second push-back into a full queue replaces the newest byte.
 void port_unget(int port, uint8_t byte) {
   if (!open_port(port)) return;
   PortState& p = port_table[port];
   pc::InterruptsOff interrupts_off;
-  p.rx_tail = static_cast<uint16_t>(p.rx_tail == 0 ? p.rx_size - 1 : p.rx_tail - 1);
+  p.rx_tail = static_cast<uint16_t>(p.rx_tail == 0 ? p.rx_slots - 1 : p.rx_tail - 1);
   p.rx_buffer[p.rx_tail] = byte;
-  if (p.rx_count < p.rx_size) {
+  if (p.rx_count < p.rx_slots && p.rx_count < UINT16_MAX) {
     ++p.rx_count;
   } else {
-    // Full: the pushed-back byte took the newest byte's slot, so the write
-    // index steps back with it and the next received byte lands after it.
+    // The pushed-back byte took the newest byte's slot, so the write index
+    // steps back with it and the next received byte lands after it.
     p.rx_head = p.rx_tail;
   }
 }
@@ -79,13 +147,29 @@ uint16_t port_tx_free(int port) {
   if (!open_port(port)) return 0;
   const PortState& p = port_table[port];
   if (p.tx_count == p.tx_size) pc::service_point();
-  return static_cast<uint16_t>(p.tx_size - p.tx_count);
+  return tx_room(p);
 }
 
 uint16_t port_tx_pending(int port) {
   if (!open_port(port)) return 0;
   if (port_table[port].tx_count > 0) pc::service_point();
   return port_table[port].tx_count;
+}
+
+bool port_wait_tx_room(int port, size_t bytes, const std::function<bool()>& stop) {
+  if (!open_port(port)) return false;
+  const size_t wanted = std::min<size_t>(bytes, port_table[port].tx_size);
+  while (tx_room(port_table[port]) < wanted) {
+    if (stop && stop()) return false;
+    if (!open_port(port)) return false;
+    const bool cts_watched = port_table[port].flow_mode != 1;
+    // The host events that let the line take more (the descriptor
+    // writable, a pacing timer) end the wait; the transmit interrupt that
+    // follows moves the queue on.
+    pc::wait_for_event(pc::now_us() + (cts_watched ? kCtsRecheck_us : kRoomRecheck_us));
+    if (!open_port(port)) return false;
+  }
+  return true;
 }
 
 void port_flush_tx(int port) {

@@ -15,7 +15,6 @@ namespace {
 constexpr int kSyncReads = 10;
 constexpr int kSyncCans = 8;
 constexpr uint16_t kMinRoom = 2;
-constexpr uint64_t kRoomPoll_us = 1000;
 }  // namespace
 
 int jmodem_read(JmodemState& j) {
@@ -36,19 +35,17 @@ bool jmodem_send_bytes(JmodemState& j, const uint8_t* bytes, size_t count) {
     if (room < kMinRoom) {
       if (!shown) put_text_at(1, 1, " Port Plein ", kAttrTitle);
       shown = true;
-      if (key_waiting() && get_key() == 24) {
-        j.user_abort = true;
-        return false;
-      }
-      pc::pump_now();
-      if (port_tx_free(port) < kMinRoom) pc::wait_for_event(pc::now_us() + kRoomPoll_us);
+      const auto ctrl_x = [&j] {
+        if (key_waiting() && get_key() == 24) j.user_abort = true;
+        return j.user_abort;
+      };
+      if (!port_wait_tx_room(port, kMinRoom, ctrl_x)) return false;  // Ctrl-X, or the port closed
       continue;
     }
     if (shown) put_text_at(1, 1, "            ", kAttrTitle);
     shown = false;
     const size_t n = room - 1 < count - i ? room - 1 : count - i;
-    for (size_t k = 0; k < n; ++k) port_put(port, bytes[i + k]);
-    i += n;
+    i += port_put_block(port, bytes + i, n);
   }
   if (shown) put_text_at(1, 1, "            ", kAttrTitle);
   return true;

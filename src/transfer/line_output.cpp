@@ -6,24 +6,11 @@
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
 
-namespace {
-// The queue drains at a pump; when the line itself is full, wait a little
-// in the host's poll for it to take more.
-constexpr uint64_t kRoomPoll_us = 1000;
-}  // namespace
-
 bool wait_tx_room_unless(uint16_t room, bool (*stop)()) {
   const int port = line_settings.port;
   if (!port_is_open(port)) return true;
-  const uint16_t size = port_table[port].tx_size;
-  if (room > size) room = size;
-  while (port_is_open(port) && port_tx_free(port) < room) {
-    if (stop && stop()) return false;
-    pc::pump_now();
-    if (port_tx_free(port) >= room) break;
-    pc::wait_for_event(pc::now_us() + kRoomPoll_us);
-  }
-  return true;
+  // A port closed meanwhile ends the wait as room would: the put after it does nothing.
+  return port_wait_tx_room(port, room, [stop] { return stop && stop(); }) || !port_is_open(port);
 }
 
 void wait_tx_room(uint16_t room) {
@@ -44,8 +31,7 @@ void line_write(const uint8_t* bytes, size_t count) {
       wait_tx_room(1);
       continue;
     }
-    const size_t piece = count < room ? count : room;
-    for (size_t i = 0; i < piece; ++i) port_put(port, bytes[i]);
+    const size_t piece = port_put_block(port, bytes, count < room ? count : room);
     bytes += piece;
     count -= piece;
   }

@@ -19,7 +19,6 @@ constexpr KeyCode kEscape = 27;
 // A stream of received bytes still looks at the keyboard this often.
 constexpr unsigned kKeyCheckReads = 4096;
 constexpr size_t kMaxPiece = 2048;
-constexpr uint64_t kSendPoll_us = 1'000;
 }  // namespace
 
 void ZmPortLink::check_keyboard() {
@@ -54,17 +53,16 @@ void ZmPortLink::send(const uint8_t* bytes, size_t count) {
     const size_t piece = std::min(count, kMaxPiece);
     const uint16_t room = port_tx_free(port_);
     if (room < piece) {
-      check_keyboard();
-      if (!port_is_open(port_)) return;
-      // The queue drains into the line at a pump; block only when the
-      // line itself is full.
-      pc::pump_now();
-      if (port_tx_free(port_) < piece) pc::wait_for_event(pc::now_us() + kSendPoll_us);
+      if (!port_wait_tx_room(port_, piece, [this] {
+            check_keyboard();
+            return false;
+          }))
+        return;  // the port closed
       continue;
     }
-    for (size_t i = 0; i < piece; ++i) port_put(port_, bytes[i]);
-    bytes += piece;
-    count -= piece;
+    const size_t queued = port_put_block(port_, bytes, piece);
+    bytes += queued;
+    count -= queued;
   }
 }
 

@@ -1,7 +1,6 @@
 // ALT-D with the sample companion module: what it changes is taken back on
 // exit status 0, nothing on status 1 (the directory then opens), the
 // status line hidden through offset 154, the kept value handed on.
-#include "screen/screen.h"
 #include "serial/companion_module.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 
 #include "base/session.h"
 #include "dialer_fixture.h"
+#include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "term/terminal.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "base/session.h"
@@ -16,6 +17,14 @@
 #include "support/test_line.h"
 
 namespace zoka_test {
+
+// Reproducible bytes of every value for a stream through the driver.
+inline std::string random_bytes(size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
 
 class PortDriverTest : public testing::Test {
  protected:
