@@ -1,37 +1,155 @@
-// Start to first frame, and the CPU the idle program costs over 10 s.
-// Targets: first frame within 50 ms of the work around the start-up pause,
-// idle below 1% of one core.
+// Start-up next to vim in the same run: the time from start to the first
+// frame, the peak memory (VmHWM) once the screen is up, the whole run of
+// --version; then the CPU the idle program costs over 10 s. The program
+// and vim take turns, round after round, on the same pty size and TERM;
+// the median of the rounds is reported with the lowest and highest.
+// Targets: first frame within 4 ms of the work around the start-up pause,
+// peak memory under 4 MB (no sound played), idle below 1% of one core.
+// The first argument sets the rounds (default 9).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/pty_program.h"
 
-int main() {
-  using namespace std::chrono;
-  // The prescribed 100 ms pause at the start of start-up is not the
-  // program's work; it is taken off the measured time.
-  constexpr double kStartPauseMs = 100.0;
-  auto start = steady_clock::now();
-  zoka_bench::PtyProgram program(zoka_bench::program_path(), {"ZOKA_COM3=loop"});
-  // The first frame: the alternate screen is entered with the start screen.
-  bool drawn =
-      program.read_until("\x1b[?1049h", seconds(5)) && program.read_until("ALT-Z", seconds(5));
-  double first_frame_ms = duration<double, std::milli>(steady_clock::now() - start).count();
-  if (!drawn) {
-    std::printf("first frame: not seen within 5 s\n");
+namespace {
+
+using namespace std::chrono;
+
+// The pause at the start of start-up is the program's rule, not its work:
+// it is taken off the program's time.
+constexpr double kStartPauseMs = 100.0;
+constexpr double kFirstFrameTargetMs = 4.0;
+constexpr long kPeakTargetKb = 4096;
+constexpr char kVim[] = "/usr/bin/vim";
+
+struct Spread {
+  double median, low, high;
+};
+
+Spread spread_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+void print_spread(const char* what, const char* unit, const Spread& s) {
+  std::printf("  %-44s %8.1f %s (min %.1f, max %.1f)\n", what, s.median, unit, s.low, s.high);
+}
+
+long peak_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+struct Start {
+  double first_frame_ms = -1;
+  double peak_kb = -1;
+};
+
+// Time to `markers` in order, then the peak once start-up has settled
+// (the program sends its modem set-up string after the first frame).
+Start start_once(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment,
+                 const std::vector<std::string>& markers) {
+  const auto start = steady_clock::now();
+  zoka_bench::PtyProgram program(path, environment, 80, 25, args);
+  for (const std::string& marker : markers) {
+    if (!program.read_until(marker, seconds(5))) return {};
+  }
+  Start result;
+  result.first_frame_ms = duration<double, std::milli>(steady_clock::now() - start).count();
+  program.drain_for(milliseconds(700));
+  result.peak_kb = static_cast<double>(peak_kb(program.pid()));
+  return result;
+}
+
+// A whole run with its output thrown away, in ms; -1 if it failed.
+double run_to_end_ms(const std::string& path, const std::vector<std::string>& args) {
+  const auto start = steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return duration<double, std::milli>(steady_clock::now() - start).count();
+}
+
+struct Rounds {
+  std::vector<double> frame, peak, version;
+  bool failed = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const std::string zoka = zoka_bench::program_path();
+  const bool have_vim = access(kVim, X_OK) == 0;
+  // The program's first frame: the alternate screen, then the start screen.
+  const std::vector<std::string> zoka_markers{"\x1b[?1049h", "ALT-Z"};
+  // vim's: the alternate screen, then its intro text on the empty buffer.
+  const std::vector<std::string> vim_markers{"\x1b[?1049h", "Vi IMproved"};
+  const std::vector<std::string> vim_args{"-u", "NONE", "-i", "NONE"};
+
+  Rounds ours, theirs;
+  for (int round = 0; round < rounds; ++round) {
+    const Start start = start_once(zoka, {}, {"ZOKA_COM3=loop"}, zoka_markers);
+    const double version = run_to_end_ms(zoka, {"--version"});
+    ours.failed |= start.first_frame_ms < 0 || start.peak_kb < 0 || version < 0;
+    ours.frame.push_back(start.first_frame_ms - kStartPauseMs);
+    ours.peak.push_back(start.peak_kb);
+    ours.version.push_back(version);
+    if (!have_vim) continue;
+    const Start reference = start_once(kVim, vim_args, {}, vim_markers);
+    theirs.frame.push_back(reference.first_frame_ms);
+    theirs.peak.push_back(reference.peak_kb);
+    theirs.version.push_back(run_to_end_ms(kVim, {"--version"}));
+  }
+  if (ours.failed) {
+    std::printf("the program's first frame was not seen within 5 s, or --version failed\n");
     return 1;
   }
-  std::printf("start to first frame: %.1f ms (%.1f ms without the start-up pause)\n",
-              first_frame_ms, first_frame_ms - kStartPauseMs);
+  std::printf("start-up over %d rounds, taking turns with vim (%s)\n", rounds,
+              have_vim ? "vim -u NONE -i NONE" : "vim not installed");
+  const Spread frame = spread_of(ours.frame);
+  const Spread peak = spread_of(ours.peak);
+  print_spread("zoka: start to first frame, less the pause", "ms", frame);
+  if (have_vim) print_spread("vim:  start to first frame", "ms", spread_of(theirs.frame));
+  print_spread("zoka: peak memory (VmHWM) once drawn", "kB", peak);
+  if (have_vim) print_spread("vim:  peak memory (VmHWM) once drawn", "kB", spread_of(theirs.peak));
+  print_spread("zoka --version, whole run", "ms", spread_of(ours.version));
+  if (have_vim) print_spread("vim --version, whole run", "ms", spread_of(theirs.version));
 
+  zoka_bench::PtyProgram program(zoka, {"ZOKA_COM3=loop"});
+  if (!program.read_until("ALT-Z", seconds(5))) return 1;
   program.drain_for(seconds(2));  // let start-up finish (modem set-up string)
-  double cpu_before = program.cpu_seconds();
-  auto idle_start = steady_clock::now();
+  const double cpu_before = program.cpu_seconds();
+  const auto idle_start = steady_clock::now();
   program.drain_for(seconds(10));
-  double wall = duration<double>(steady_clock::now() - idle_start).count();
-  double cpu = program.cpu_seconds() - cpu_before;
+  const double wall = duration<double>(steady_clock::now() - idle_start).count();
+  const double cpu = program.cpu_seconds() - cpu_before;
   std::printf("idle CPU over %.1f s: %.3f s = %.2f%% of one core\n", wall, cpu, 100.0 * cpu / wall);
-  bool ok = first_frame_ms - kStartPauseMs < 50.0 && cpu / wall < 0.01;
+
+  const bool ok =
+      frame.median < kFirstFrameTargetMs && peak.high < kPeakTargetKb && cpu / wall < 0.01;
   std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
   return ok ? 0 : 1;
 }

@@ -44,17 +44,19 @@ SshLine::~SshLine() {
 
 void SshLine::place_call(Done done) {
   done_ = std::move(done);
+  lib_ = library_calls<SshLibrary>();
+  if (!lib_) return fail(CallFailure::kOther, library_missing<SshLibrary>());
   state_ = State::kTcp;
   connector_.start(target_.address, [this](ConnectResult result) { tcp_done(std::move(result)); });
 }
 
 std::string SshLine::ssh_error() const {
-  return session_ ? ssh_get_error(session_) : "";
+  return session_ ? lib_->ssh_get_error(session_) : "";
 }
 
 void SshLine::tcp_done(ConnectResult result) {
   if (!result.ok()) return fail(call_failure_of(result.failure), result.message);
-  session_ = ssh_new();
+  session_ = lib_->ssh_new();
   if (!session_) {
     close(result.fd);
     return fail(CallFailure::kOther, "libssh : session impossible");
@@ -66,14 +68,15 @@ void SshLine::tcp_done(ConnectResult result) {
   const unsigned port = target_.address.port;
   const int no = 0;
   const socket_t fd = result.fd;
-  ssh_options_set(session_, SSH_OPTIONS_HOST, target_.address.host.c_str());
-  ssh_options_set(session_, SSH_OPTIONS_PORT, &port);
-  if (!target_.user.empty()) ssh_options_set(session_, SSH_OPTIONS_USER, target_.user.c_str());
-  ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
-  ssh_options_set(session_, SSH_OPTIONS_SSH_DIR, ssh_folder.c_str());
-  ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, known_hosts.c_str());
-  ssh_options_set(session_, SSH_OPTIONS_FD, &fd);  // libssh owns and closes it now
-  ssh_set_blocking(session_, 0);
+  lib_->ssh_options_set(session_, SSH_OPTIONS_HOST, target_.address.host.c_str());
+  lib_->ssh_options_set(session_, SSH_OPTIONS_PORT, &port);
+  if (!target_.user.empty())
+    lib_->ssh_options_set(session_, SSH_OPTIONS_USER, target_.user.c_str());
+  lib_->ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
+  lib_->ssh_options_set(session_, SSH_OPTIONS_SSH_DIR, ssh_folder.c_str());
+  lib_->ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, known_hosts.c_str());
+  lib_->ssh_options_set(session_, SSH_OPTIONS_FD, &fd);  // libssh owns and closes it now
+  lib_->ssh_set_blocking(session_, 0);
   fd_ = result.fd;
   watch_ = loop_.watch_fd(fd_, POLLIN, [this](short) {
     if (state_ == State::kOpen) {
@@ -92,25 +95,26 @@ void SshLine::step() {
     int rc = SSH_OK;
     switch (state_) {
       case State::kHandshake: {
-        rc = ssh_connect(session_);
+        rc = lib_->ssh_connect(session_);
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
           return fail(CallFailure::kOther, "négociation SSH impossible : " + ssh_error());
         }
-        const std::string refusal = check_host_key(session_, std::getenv(kSshAcceptVariable));
+        const std::string refusal =
+            check_host_key(*lib_, session_, std::getenv(kSshAcceptVariable));
         if (!refusal.empty()) return fail(CallFailure::kRejected, refusal);
         state_ = State::kAuthNone;
         break;
       }
       case State::kAuthNone:
-        rc = ssh_userauth_none(session_, nullptr);
+        rc = lib_->ssh_userauth_none(session_, nullptr);
         if (rc == SSH_AUTH_AGAIN) return update_events();
         if (rc == SSH_AUTH_SUCCESS) {
           state_ = State::kChannelOpen;
           break;
         }
         if (rc == SSH_AUTH_ERROR) return fail(CallFailure::kOther, ssh_error());
-        auth_methods_ = static_cast<unsigned>(ssh_userauth_list(session_, nullptr));
+        auth_methods_ = static_cast<unsigned>(lib_->ssh_userauth_list(session_, nullptr));
         if (auth_methods_ & SSH_AUTH_METHOD_PUBLICKEY) {
           state_ = State::kAuthKey;
         } else if (!try_password()) {
@@ -118,7 +122,7 @@ void SshLine::step() {
         }
         break;
       case State::kAuthKey:
-        rc = ssh_userauth_publickey_auto(session_, nullptr, nullptr);
+        rc = lib_->ssh_userauth_publickey_auto(session_, nullptr, nullptr);
         if (rc == SSH_AUTH_AGAIN) return update_events();
         if (rc == SSH_AUTH_SUCCESS) {
           state_ = State::kChannelOpen;
@@ -129,7 +133,7 @@ void SshLine::step() {
         }
         break;
       case State::kAuthPassword:
-        rc = ssh_userauth_password(session_, nullptr, password_.c_str());
+        rc = lib_->ssh_userauth_password(session_, nullptr, password_.c_str());
         if (rc == SSH_AUTH_AGAIN) return update_events();
         wipe(password_);
         if (rc != SSH_AUTH_SUCCESS) {
@@ -138,8 +142,8 @@ void SshLine::step() {
         state_ = State::kChannelOpen;
         break;
       case State::kChannelOpen:
-        if (!channel_) channel_ = ssh_channel_new(session_);
-        rc = channel_ ? ssh_channel_open_session(channel_) : SSH_ERROR;
+        if (!channel_) channel_ = lib_->ssh_channel_new(session_);
+        rc = channel_ ? lib_->ssh_channel_open_session(channel_) : SSH_ERROR;
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
           return fail(CallFailure::kOther, "canal SSH refusé : " + ssh_error());
@@ -148,7 +152,7 @@ void SshLine::step() {
         break;
       case State::kPty:
         rows_ = video_rows();
-        rc = ssh_channel_request_pty_size(channel_, kTerminalType, kColumns, rows_);
+        rc = lib_->ssh_channel_request_pty_size(channel_, kTerminalType, kColumns, rows_);
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
           return fail(CallFailure::kOther, "terminal refusé : " + ssh_error());
@@ -156,7 +160,7 @@ void SshLine::step() {
         state_ = State::kShell;
         break;
       case State::kShell:
-        rc = ssh_channel_request_shell(channel_);
+        rc = lib_->ssh_channel_request_shell(channel_);
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
           return fail(CallFailure::kOther, "shell refusé : " + ssh_error());
@@ -200,7 +204,7 @@ bool SshLine::try_password() {
 void SshLine::pump() {
   if (state_ != State::kOpen || peer_gone_) return update_events();
   follow_rows();
-  if (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) ssh_blocking_flush(session_, 0);
+  if (lib_->ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) lib_->ssh_blocking_flush(session_, 0);
   maybe_buffered_ = !reading_;
   while (reading_) {
     auto span = rx_.writable_span();
@@ -211,15 +215,15 @@ void SshLine::pump() {
     const uint32_t room = static_cast<uint32_t>(std::min<size_t>(span.size(), 65536));
     // The pty merges the shell's error output, but a server may still send
     // some apart: it is shown too, and never left to fill the window.
-    int n = ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
+    int n = lib_->ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
     const int out = n;
-    if (n <= 0) n = ssh_channel_read_nonblocking(channel_, span.data(), room, 1);
+    if (n <= 0) n = lib_->ssh_channel_read_nonblocking(channel_, span.data(), room, 1);
     if (n > 0) {
       rx_.commit(static_cast<size_t>(n));
       continue;
     }
     const bool broken = (out < 0 && out != SSH_EOF) || (n < 0 && n != SSH_EOF);
-    if (broken || ssh_channel_is_eof(channel_) || ssh_channel_is_closed(channel_)) {
+    if (broken || lib_->ssh_channel_is_eof(channel_) || lib_->ssh_channel_is_closed(channel_)) {
       peer_gone_ = true;
     }
     break;
@@ -231,7 +235,7 @@ void SshLine::follow_rows() {
   const int rows = video_rows();
   if (rows == rows_) return;
   rows_ = rows;
-  ssh_channel_change_pty_size(channel_, kColumns, rows_);
+  lib_->ssh_channel_change_pty_size(channel_, kColumns, rows_);
 }
 
 void SshLine::update_events() {
@@ -242,7 +246,7 @@ void SshLine::update_events() {
   } else if (!peer_gone_) {
     if (reading_ && rx_.room() > 0) events |= POLLIN;
   }
-  if (session_ && !peer_gone_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING)) {
+  if (session_ && !peer_gone_ && (lib_->ssh_get_poll_flags(session_) & SSH_WRITE_PENDING)) {
     events |= POLLOUT;
   }
   loop_.set_events(watch_, events);
@@ -256,11 +260,11 @@ void SshLine::fail(CallFailure failure, const std::string& reason) {
 void SshLine::hang_up() {
   if (watch_) loop_.unwatch(watch_);
   watch_ = 0;
-  if (channel_) ssh_channel_free(channel_);
+  if (channel_) lib_->ssh_channel_free(channel_);
   channel_ = nullptr;
   if (session_) {
-    ssh_disconnect(session_);
-    ssh_free(session_);
+    lib_->ssh_disconnect(session_);
+    lib_->ssh_free(session_);
   }
   session_ = nullptr;
   fd_ = -1;
@@ -270,15 +274,15 @@ void SshLine::hang_up() {
 
 size_t SshLine::write_room() {
   if (state_ != State::kOpen || peer_gone_) return kDeadWireRoom;
-  if (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) return 0;
-  return std::min<size_t>(ssh_channel_window_size(channel_), kMaxWriteChunk);
+  if (lib_->ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) return 0;
+  return std::min<size_t>(lib_->ssh_channel_window_size(channel_), kMaxWriteChunk);
 }
 
 size_t SshLine::write(const uint8_t* bytes, size_t count) {
   if (state_ != State::kOpen || peer_gone_) return count;  // a dead wire
   const size_t n = std::min(count, write_room());
   if (n == 0) return 0;
-  if (ssh_channel_write(channel_, bytes, static_cast<uint32_t>(n)) < 0) {
+  if (lib_->ssh_channel_write(channel_, bytes, static_cast<uint32_t>(n)) < 0) {
     peer_gone_ = true;
     update_events();
     return count;
@@ -289,7 +293,7 @@ size_t SshLine::write(const uint8_t* bytes, size_t count) {
 
 void SshLine::set_break(bool on) {
   if (on && state_ == State::kOpen && !peer_gone_) {
-    ssh_channel_request_send_break(channel_, kBreakMs);
+    lib_->ssh_channel_request_send_break(channel_, kBreakMs);
   }
 }
 

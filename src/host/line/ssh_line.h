@@ -5,11 +5,10 @@
 // authentication (agent, the user's keys, then a password asked on the
 // terminal when the line may ask), channel, pty, shell.
 #pragma once
-#include <libssh/libssh.h>
-
 #include <string>
 
 #include "host/line/call_line.h"
+#include "host/net/ssh_library.h"
 #include "host/net/ssh_target.h"
 #include "host/net/tcp_connector.h"
 
@@ -58,6 +57,7 @@ class SshLine final : public CallLine {
 
   SshTarget target_;
   bool may_ask_;
+  const SshLibrary* lib_ = nullptr;  // loaded by the call
   TcpConnector connector_;
   ssh_session session_ = nullptr;
   ssh_channel channel_ = nullptr;

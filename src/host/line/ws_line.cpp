@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/net/openssl_library.h"
+
 namespace host {
 
 namespace {
@@ -50,6 +52,11 @@ WsLine::~WsLine() {
 
 void WsLine::place_call(Done done) {
   done_ = std::move(done);
+  // The upgrade's key needs OpenSSL even in the clear.
+  lib_ = library_calls<WslayLibrary>();
+  if (!lib_) return fail(CallFailure::kOther, library_missing<WslayLibrary>());
+  if (!library_calls<OpensslLibrary>())
+    return fail(CallFailure::kOther, library_missing<OpensslLibrary>());
   state_ = State::kTcp;
   connector_.start(url_.address, [this](ConnectResult result) { tcp_done(std::move(result)); });
 }
@@ -137,13 +144,13 @@ void WsLine::open_frames() {
       WsCallbacks::recv,        WsCallbacks::send, WsCallbacks::mask, WsCallbacks::frame_start,
       WsCallbacks::frame_chunk, nullptr,           nullptr,
   };
-  if (wslay_event_context_client_init(&frames_, &callbacks, this) != 0) {
+  if (lib_->wslay_event_context_client_init(&frames_, &callbacks, this) != 0) {
     frames_ = nullptr;
     return;
   }
   // Payload goes to the ring as it comes: nothing is gathered into whole
   // messages, so no message size needs a limit of its own.
-  wslay_event_config_set_no_buffering(frames_, 1);
+  lib_->wslay_event_config_set_no_buffering(frames_, 1);
 }
 
 ssize_t WsLine::wire_read(uint8_t* buffer, size_t max) {
@@ -180,7 +187,7 @@ ssize_t WsLine::on_recv(uint8_t* buffer, size_t max) {
   const size_t allowed = std::min(max, recv_budget_);
   if (allowed == 0) {
     maybe_buffered_ = true;
-    wslay_event_set_error(frames_, WSLAY_ERR_WOULDBLOCK);
+    lib_->wslay_event_set_error(frames_, WSLAY_ERR_WOULDBLOCK);
     return -1;
   }
   ssize_t n;
@@ -195,14 +202,14 @@ ssize_t WsLine::on_recv(uint8_t* buffer, size_t max) {
     recv_budget_ -= static_cast<size_t>(n);
     return n;
   }
-  wslay_event_set_error(frames_, n == 0 ? WSLAY_ERR_WOULDBLOCK : WSLAY_ERR_CALLBACK_FAILURE);
+  lib_->wslay_event_set_error(frames_, n == 0 ? WSLAY_ERR_WOULDBLOCK : WSLAY_ERR_CALLBACK_FAILURE);
   return -1;
 }
 
 ssize_t WsLine::on_send(const uint8_t* bytes, size_t count) {
   const ssize_t n = wire_write(bytes, count);
   if (n > 0) return n;
-  wslay_event_set_error(frames_, n == 0 ? WSLAY_ERR_WOULDBLOCK : WSLAY_ERR_CALLBACK_FAILURE);
+  lib_->wslay_event_set_error(frames_, n == 0 ? WSLAY_ERR_WOULDBLOCK : WSLAY_ERR_CALLBACK_FAILURE);
   return -1;
 }
 
@@ -230,26 +237,28 @@ void WsLine::queue_sent_bytes() {
   message.opcode = last_was_text_ && ascii ? WSLAY_TEXT_FRAME : WSLAY_BINARY_FRAME;
   message.msg = reinterpret_cast<const uint8_t*>(bytes.data());
   message.msg_length = bytes.size();
-  if (wslay_event_queue_msg(frames_, &message) != 0) peer_gone_ = true;
+  if (lib_->wslay_event_queue_msg(frames_, &message) != 0) peer_gone_ = true;
 }
 
 void WsLine::pump() {
   if (state_ != State::kOpen || peer_gone_) return update_events();
   maybe_buffered_ = false;
-  if (reading_ && wslay_event_want_read(frames_)) {
+  if (reading_ && lib_->wslay_event_want_read(frames_)) {
     recv_budget_ = rx_.room();
     tls_wants_write_ = false;
-    if (wslay_event_recv(frames_) != 0) peer_gone_ = true;
+    if (lib_->wslay_event_recv(frames_) != 0) peer_gone_ = true;
     if (tls_ && tls_->pending()) maybe_buffered_ = true;
   } else {
     maybe_buffered_ = true;
   }
   queue_sent_bytes();
-  if (!peer_gone_ && wslay_event_want_write(frames_) && wslay_event_send(frames_) != 0) {
+  if (!peer_gone_ && lib_->wslay_event_want_write(frames_) &&
+      lib_->wslay_event_send(frames_) != 0) {
     peer_gone_ = true;
   }
   // A close seen and answered, or the socket's end: nothing more comes.
-  if (!wslay_event_want_read(frames_) && !wslay_event_want_write(frames_)) peer_gone_ = true;
+  if (!lib_->wslay_event_want_read(frames_) && !lib_->wslay_event_want_write(frames_))
+    peer_gone_ = true;
   if (peer_gone_) close_socket();
   update_events();
 }
@@ -269,8 +278,8 @@ void WsLine::update_events() {
       break;
     case State::kOpen:
       if (peer_gone_) break;
-      if (reading_ && rx_.room() > 0 && wslay_event_want_read(frames_)) events |= POLLIN;
-      if (wslay_event_want_write(frames_) || tls_wants_write_) events |= POLLOUT;
+      if (reading_ && rx_.room() > 0 && lib_->wslay_event_want_read(frames_)) events |= POLLIN;
+      if (lib_->wslay_event_want_write(frames_) || tls_wants_write_) events |= POLLOUT;
       break;
     default:
       break;
@@ -288,7 +297,7 @@ void WsLine::fail(CallFailure failure, const std::string& reason) {
 void WsLine::close_socket() {
   if (watch_) loop_.unwatch(watch_);
   watch_ = 0;
-  if (frames_) wslay_event_context_free(frames_);
+  if (frames_) lib_->wslay_event_context_free(frames_);
   frames_ = nullptr;
   tls_.reset();
   if (fd_ >= 0) ::close(fd_);
@@ -298,7 +307,7 @@ void WsLine::close_socket() {
 
 size_t WsLine::write_room() {
   if (state_ != State::kOpen || peer_gone_) return kDeadWireRoom;
-  if (wslay_event_get_queued_msg_length(frames_) >= kMaxQueued) return 0;
+  if (lib_->wslay_event_get_queued_msg_length(frames_) >= kMaxQueued) return 0;
   return tx_.room();
 }
 
@@ -317,8 +326,8 @@ size_t WsLine::write(const uint8_t* bytes, size_t count) {
 
 // Hanging up: a close said once, without waiting for the answer.
 void WsLine::hang_up() {
-  wslay_event_queue_close(frames_, WSLAY_CODE_NORMAL_CLOSURE, nullptr, 0);
-  wslay_event_send(frames_);
+  lib_->wslay_event_queue_close(frames_, WSLAY_CODE_NORMAL_CLOSURE, nullptr, 0);
+  lib_->wslay_event_send(frames_);
   close_socket();
 }
 

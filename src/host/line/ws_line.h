@@ -6,8 +6,6 @@
 // server's close (or the socket's end) is carrier lost once what came
 // before it is read. Bytes sent go out as one message per loop turn.
 #pragma once
-#include <wslay/wslay.h>
-
 #include <memory>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "host/net/tls_client.h"
 #include "host/net/ws_handshake.h"
 #include "host/net/ws_url.h"
+#include "host/net/wslay_library.h"
 
 namespace host {
 
@@ -61,6 +60,7 @@ class WsLine final : public CallLine {
   void on_frame_chunk(const uint8_t* data, size_t count);
 
   WsUrl url_;
+  const WslayLibrary* lib_ = nullptr;  // loaded by the call
   TcpConnector connector_;
   int fd_ = -1;
   EventLoop::Id watch_ = 0;

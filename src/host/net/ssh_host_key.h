@@ -4,9 +4,9 @@
 // in which case the key is written to known_hosts and the call goes on.
 // Never accepted silently.
 #pragma once
-#include <libssh/libssh.h>
-
 #include <string>
+
+#include "host/net/ssh_library.h"
 
 namespace host {
 
@@ -16,6 +16,6 @@ constexpr char kSshAcceptVariable[] = "ZOKA_SSH_ACCEPT";
 // "" when the key may be used, else the one-line refusal, its essential
 // words first (a call-progress window shows only the start); `accepted`
 // is the variable's value (or null).
-std::string check_host_key(ssh_session session, const char* accepted);
+std::string check_host_key(const SshLibrary& ssh, ssh_session session, const char* accepted);
 
 }  // namespace host

@@ -13,6 +13,8 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 namespace host {
 
+struct OpensslLibrary;
+
 class TlsClient {
  public:
   enum class Io { kDone, kWantRead, kWantWrite, kFailed };
@@ -22,7 +24,8 @@ class TlsClient {
   TlsClient(const TlsClient&) = delete;
   TlsClient& operator=(const TlsClient&) = delete;
 
-  // Sets up the session on `fd` (which stays the caller's). "" or why not.
+  // Sets up the session on `fd` (which stays the caller's), loading
+  // OpenSSL on the first call. "" or why not.
   std::string start(int fd, const std::string& host);
   // Drives the handshake; kFailed leaves the reason in error().
   Io handshake();
@@ -39,6 +42,7 @@ class TlsClient {
  private:
   Io io_of(int result);
 
+  const OpensslLibrary* lib_ = nullptr;
   SSL_CTX* context_ = nullptr;
   SSL* ssl_ = nullptr;
   std::string error_;

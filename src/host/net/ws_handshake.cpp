@@ -1,11 +1,11 @@
 #include "host/net/ws_handshake.h"
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 #include <sys/random.h>
 
 #include <cctype>
 #include <vector>
+
+#include "host/net/openssl_library.h"
 
 namespace host {
 
@@ -14,9 +14,9 @@ namespace {
 constexpr char kGuid[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr size_t kMaxReasonBytes = 60;
 
-std::string base64(const unsigned char* bytes, size_t count) {
+std::string base64(const OpensslLibrary& ssl, const unsigned char* bytes, size_t count) {
   std::vector<unsigned char> out(4 * ((count + 2) / 3) + 1);
-  const int n = EVP_EncodeBlock(out.data(), bytes, static_cast<int>(count));
+  const int n = ssl.EVP_EncodeBlock(out.data(), bytes, static_cast<int>(count));
   return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(n));
 }
 
@@ -64,7 +64,8 @@ WsRequest make_ws_request(const WsUrl& url) {
     // a fixed one is still a valid request.
   }
   WsRequest request;
-  request.key = base64(nonce, sizeof nonce);
+  if (const OpensslLibrary* ssl = library_calls<OpensslLibrary>())
+    request.key = base64(*ssl, nonce, sizeof nonce);
   request.text =
       "GET " + url.path + " HTTP/1.1\r\nHost: " + ws_host_header(url) +
       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + request.key +
@@ -73,10 +74,12 @@ WsRequest make_ws_request(const WsUrl& url) {
 }
 
 std::string ws_accept_for(std::string_view key) {
+  const OpensslLibrary* ssl = library_calls<OpensslLibrary>();
+  if (!ssl) return "";
   const std::string joined = std::string(key) + kGuid;
   unsigned char digest[SHA_DIGEST_LENGTH];
-  SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
-  return base64(digest, sizeof digest);
+  ssl->SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
+  return base64(*ssl, digest, sizeof digest);
 }
 
 WsReply parse_ws_reply(std::string_view bytes, std::string_view key) {
