@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <ctime>
 #include <vector>
 
 namespace host {
@@ -95,17 +95,17 @@ void EventLoop::drain_wake_fd() {
   for (auto& handler : handlers) (*handler)();
 }
 
-int EventLoop::poll_timeout_ms(uint64_t now, uint64_t until, bool real_peers) const {
+int64_t EventLoop::poll_timeout_us(uint64_t now, uint64_t until, bool real_peers) const {
   if (until <= now) return 0;
   if (clock_.simulated()) {
     // Nothing passes by itself: give real peers a short chance, then jump.
     // With no deadline at all there is nothing to jump to, so block.
     if (until == kNoDeadline) return -1;
-    return real_peers ? dynamic_cast<const SimulatedClock&>(clock_).real_wait_ms() : 0;
+    return real_peers ? int64_t{dynamic_cast<const SimulatedClock&>(clock_).real_wait_ms()} * 1000
+                      : 0;
   }
   if (until == kNoDeadline) return -1;
-  const uint64_t ms = (until - now + 999) / 1000;  // never wake before the deadline
-  return static_cast<int>(std::min<uint64_t>(ms, INT_MAX));
+  return static_cast<int64_t>(std::min<uint64_t>(until - now, INT64_MAX));
 }
 
 int EventLoop::dispatch_fds(uint64_t now, uint64_t until) {
@@ -120,7 +120,12 @@ int EventLoop::dispatch_fds(uint64_t now, uint64_t until) {
     fds.push_back(pollfd{watch->fd, watch->events, 0});
     owners.push_back(watch);
   }
-  const int ready = poll(fds.data(), fds.size(), poll_timeout_ms(now, until, fds.size() > 1));
+  // To the microsecond: a timeout rounded up to the millisecond would make
+  // every timed wait (the start-up pause, pacing) late by up to 1 ms.
+  const int64_t wait_us = poll_timeout_us(now, until, fds.size() > 1);
+  const timespec timeout{static_cast<time_t>(wait_us / 1'000'000),
+                         static_cast<long>(wait_us % 1'000'000) * 1000};
+  const int ready = ppoll(fds.data(), fds.size(), wait_us < 0 ? nullptr : &timeout, nullptr);
   if (ready <= 0) return 0;  // time-out, or EINTR (a signal; its handler woke us)
   int handled = 0;
   if (fds[0].revents != 0) {

@@ -76,7 +76,8 @@ class EventLoop {
     FdHandler handler;
     bool alive = true;
   };
-  int poll_timeout_ms(uint64_t now, uint64_t until, bool real_peers) const;
+  // How long poll may wait, in microseconds; -1: until something happens.
+  int64_t poll_timeout_us(uint64_t now, uint64_t until, bool real_peers) const;
   int dispatch_fds(uint64_t now, uint64_t until);
   int fire_due_timers();
   void drain_wake_fd();

@@ -1,8 +1,8 @@
 #include "host/print/console_font.h"
 
-#include <zlib.h>
-
 #include <cstdlib>
+
+#include "host/print/zlib_library.h"
 
 namespace host {
 namespace {
@@ -57,18 +57,20 @@ bool next_utf8(const std::vector<uint8_t>& b, size_t& at, size_t end, char32_t& 
 
 bool read_font_file(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
   bytes.clear();
-  gzFile file = gzopen(path.c_str(), "rb");  // reads plain files as they are
+  const ZlibLibrary* lib = library_calls<ZlibLibrary>();
+  if (!lib) return false;
+  gzFile file = lib->gzopen(path.c_str(), "rb");  // reads plain files as they are
   if (file == nullptr) return false;
   uint8_t chunk[16384];
   int n;
-  while ((n = gzread(file, chunk, sizeof chunk)) > 0) {
+  while ((n = lib->gzread(file, chunk, sizeof chunk)) > 0) {
     if (bytes.size() + static_cast<size_t>(n) > limit) {
-      gzclose(file);
+      lib->gzclose(file);
       return false;
     }
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  gzclose(file);
+  lib->gzclose(file);
   return n == 0;
 }
 

@@ -1,9 +1,8 @@
 #include "host/print/png_picture.h"
 
-#include <png.h>
-
 #include <cstdio>
 
+#include "host/print/png_library.h"
 #include "host/terminal/colours.h"
 #include "pc/cp437.h"
 
@@ -71,14 +70,16 @@ RgbImage render_picture(const pc::ScreenPicture& picture, const std::vector<Cons
 }
 
 bool write_png(const std::string& path, const RgbImage& image) {
+  const PngLibrary* lib = library_calls<PngLibrary>();
+  if (!lib) return false;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(),
-                                          image.width * 3, nullptr) != 0;
-  png_image_free(&png);
+  const bool ok = lib->png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(),
+                                               image.width * 3, nullptr) != 0;
+  lib->png_image_free(&png);
   return ok;
 }
 
