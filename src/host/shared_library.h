@@ -47,3 +47,12 @@ std::string library_missing() {
 #define ZOKA_CALL_FIELD(name) decltype(&::name) name;
 // In fill(): every call found, or false.
 #define ZOKA_TAKE_CALL(name) &&::host::take_call(library, #name, name)
+// The call table `Table` of the X-list `CALLS`, from `soname` (Debian
+// package `package`), as library_calls() takes it.
+#define ZOKA_CALL_TABLE(Table, CALLS, soname, package)              \
+  struct Table {                                                    \
+    CALLS(ZOKA_CALL_FIELD)                                          \
+    static constexpr char kSoname[] = soname;                       \
+    static constexpr char kPackage[] = package;                     \
+    bool fill(void* library) { return true CALLS(ZOKA_TAKE_CALL); } \
+  }

@@ -42,12 +42,7 @@ namespace host {
   X(SHA1)
 // clang-format on
 
-struct OpensslLibrary {
-  ZOKA_OPENSSL_CALLS(ZOKA_CALL_FIELD)
-  // libcrypto's calls are found through libssl, which depends on it.
-  static constexpr char kSoname[] = "libssl.so.3";
-  static constexpr char kPackage[] = "libssl3";
-  bool fill(void* library) { return true ZOKA_OPENSSL_CALLS(ZOKA_TAKE_CALL); }
-};
+// libcrypto's calls are found through libssl, which depends on it.
+ZOKA_CALL_TABLE(OpensslLibrary, ZOKA_OPENSSL_CALLS, "libssl.so.3", "libssl3");
 
 }  // namespace host

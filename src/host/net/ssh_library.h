@@ -45,11 +45,6 @@ namespace host {
   X(ssh_string_free_char)
 // clang-format on
 
-struct SshLibrary {
-  ZOKA_SSH_CALLS(ZOKA_CALL_FIELD)
-  static constexpr char kSoname[] = "libssh.so.4";
-  static constexpr char kPackage[] = "libssh-4";
-  bool fill(void* library) { return true ZOKA_SSH_CALLS(ZOKA_TAKE_CALL); }
-};
+ZOKA_CALL_TABLE(SshLibrary, ZOKA_SSH_CALLS, "libssh.so.4", "libssh-4");
 
 }  // namespace host

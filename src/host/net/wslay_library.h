@@ -22,11 +22,6 @@ namespace host {
   X(wslay_event_get_queued_msg_length)
 // clang-format on
 
-struct WslayLibrary {
-  ZOKA_WSLAY_CALLS(ZOKA_CALL_FIELD)
-  static constexpr char kSoname[] = "libwslay.so.1";
-  static constexpr char kPackage[] = "libwslay1";
-  bool fill(void* library) { return true ZOKA_WSLAY_CALLS(ZOKA_TAKE_CALL); }
-};
+ZOKA_CALL_TABLE(WslayLibrary, ZOKA_WSLAY_CALLS, "libwslay.so.1", "libwslay1");
 
 }  // namespace host

@@ -14,11 +14,6 @@ namespace host {
   X(png_image_free)
 // clang-format on
 
-struct PngLibrary {
-  ZOKA_PNG_CALLS(ZOKA_CALL_FIELD)
-  static constexpr char kSoname[] = "libpng16.so.16";
-  static constexpr char kPackage[] = "libpng16-16";
-  bool fill(void* library) { return true ZOKA_PNG_CALLS(ZOKA_TAKE_CALL); }
-};
+ZOKA_CALL_TABLE(PngLibrary, ZOKA_PNG_CALLS, "libpng16.so.16", "libpng16-16");
 
 }  // namespace host

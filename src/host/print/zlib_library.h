@@ -14,11 +14,6 @@ namespace host {
   X(gzclose)
 // clang-format on
 
-struct ZlibLibrary {
-  ZOKA_ZLIB_CALLS(ZOKA_CALL_FIELD)
-  static constexpr char kSoname[] = "libz.so.1";
-  static constexpr char kPackage[] = "zlib1g";
-  bool fill(void* library) { return true ZOKA_ZLIB_CALLS(ZOKA_TAKE_CALL); }
-};
+ZOKA_CALL_TABLE(ZlibLibrary, ZOKA_ZLIB_CALLS, "libz.so.1", "zlib1g");
 
 }  // namespace host
