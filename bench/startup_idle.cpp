@@ -2,7 +2,9 @@
 // frame, the peak memory (VmHWM) once the screen is up, the whole run of
 // --version; then the CPU the idle program costs over 10 s. The program
 // and vim take turns, round after round, on the same pty size and TERM;
-// the median of the rounds is reported with the lowest and highest.
+// the median of the rounds is reported with the lowest and highest. A
+// printf that writes the same markers and nothing else shows what
+// starting any program on the pty costs.
 // Targets: first frame within 4 ms of the work around the start-up pause,
 // peak memory under 4 MB (no sound played), idle below 1% of one core.
 // The first argument sets the rounds (default 9).
@@ -29,6 +31,7 @@ constexpr double kStartPauseMs = 100.0;
 constexpr double kFirstFrameTargetMs = 4.0;
 constexpr long kPeakTargetKb = 4096;
 constexpr char kVim[] = "/usr/bin/vim";
+constexpr char kPrintf[] = "/usr/bin/printf";
 
 struct Spread {
   double median, low, high;
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> vim_args{"-u", "NONE", "-i", "NONE"};
 
   Rounds ours, theirs;
+  std::vector<double> floor;
   for (int round = 0; round < rounds; ++round) {
     const Start start = start_once(zoka, {}, {"ZOKA_COM3=loop"}, zoka_markers);
     const double version = run_to_end_ms(zoka, {"--version"});
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
     ours.frame.push_back(start.first_frame_ms - kStartPauseMs);
     ours.peak.push_back(start.peak_kb);
     ours.version.push_back(version);
+    floor.push_back(start_once(kPrintf, {"\\033[?1049hALT-Z"}, {}, zoka_markers).first_frame_ms);
     if (!have_vim) continue;
     const Start reference = start_once(kVim, vim_args, {}, vim_markers);
     theirs.frame.push_back(reference.first_frame_ms);
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
   const Spread peak = spread_of(ours.peak);
   print_spread("zoka: start to first frame, less the pause", "ms", frame);
   if (have_vim) print_spread("vim:  start to first frame", "ms", spread_of(theirs.frame));
+  print_spread("printf of the same markers (start-up floor)", "ms", spread_of(floor));
   print_spread("zoka: peak memory (VmHWM) once drawn", "kB", peak);
   if (have_vim) print_spread("vim:  peak memory (VmHWM) once drawn", "kB", spread_of(theirs.peak));
   print_spread("zoka --version, whole run", "ms", spread_of(ours.version));

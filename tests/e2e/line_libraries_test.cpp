@@ -1,8 +1,12 @@
-// The built program on a line that needs neither SSH nor TLS nor
-// WebSocket: none of their libraries (nor the sound library) is in its
-// memory; the lines that use them load them when called (their own tests).
+// The libraries of ssh and ws lines (libssh, OpenSSL, wslay) against the
+// built program: none is in its memory while no line needs it, and one
+// that is not installed fails the call with one line naming its package.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -18,9 +22,56 @@ TEST(LineLibrariesInTmux, NoneIsLoadedUntilALineNeedsIt) {
   ASSERT_TRUE(maps) << pid;
   std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
   EXPECT_NE(mapped.find("/zoka"), std::string::npos) << "not the program's maps: " << pid;
-  for (const char* library :
-       {"libssh.so", "libssl.so", "libcrypto.so", "libwslay.so", "libgssapi_krb5.so", "libSDL2"}) {
+  for (const char* library : {"libssh.so", "libssl.so", "libcrypto.so", "libwslay.so",
+                              "libgssapi_krb5.so", "libSDL2", "libpng", "libz.so"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+  }
+}
+
+// The file the dynamic loader opens for `soname`.
+std::string library_file(const char* soname) {
+  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return "";
+  link_map* map = nullptr;
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return "";
+  char* real = realpath(map->l_name, nullptr);
+  const std::string file = real ? real : "";
+  std::free(real);
+  return file;
+}
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// Each library hidden in a mount namespace of its own (empty in place of
+// the file), as on a machine without its package.
+TEST(LineLibraries, OneNotInstalledFailsTheCallWithOneLineNamingItsPackage) {
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace here";
+  struct Case {
+    const char* soname;
+    const char* line;
+    const char* package;
+  };
+  for (const Case& c : {Case{"libssh.so.4", "ssh:127.0.0.1", "libssh-4"},
+                        Case{"libwslay.so.1", "ws://127.0.0.1:9/", "libwslay1"},
+                        Case{"libssl.so.3", "wss://127.0.0.1:9/", "libssl3"}}) {
+    const std::string file = library_file(c.soname);
+    ASSERT_FALSE(file.empty()) << c.soname;
+    const std::string out =
+        output_of("unshare -m sh -c \"mount --bind /dev/null '" + file + "' && ZOKA_COM3='" +
+                  c.line + "' exec '" + zoka_test::zoka_binary() + "' </dev/null\"");
+    const std::string expected = std::string("zoka: ZOKA_COM3=") + c.line + ": bibliothèque " +
+                                 c.soname + " introuvable : installez le paquet " + c.package +
+                                 "\n";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
   }
 }
 
