@@ -124,10 +124,9 @@ void select_graphic_rendition(int count) {
 
 }  // namespace
 
-void ansi_execute_sequence(int final_index) {
+void ansi_execute_sequence(int final_index, int count) {
   AnsiState& a = ansi_state;
   ScreenState& s = screen_state;
-  const int count = ansi_parse_params(a.sequence, final_index, a.params);
   const int p1 = a.params[0];
   const uint8_t n = count_of(p1);
   const uint8_t before_final = a.sequence[final_index - 1];

@@ -44,8 +44,7 @@ void channel_reversal_request() {
 bool ansi_escape_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
   if (byte == '[') {
-    a.sequence[1] = '[';
-    a.parser_state = 2;
+    ansi_start_sequence();
     return true;
   }
   a.parser_state = 0;

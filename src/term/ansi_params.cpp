@@ -41,3 +41,42 @@ int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4
   }
   return count;
 }
+
+// Reads the byte as ansi_parse_params would read it at the end: a run of
+// digits is one parameter, a ';' where a parameter may start is an empty
+// one, and a ';' right after digits announces the next.
+void ansi_store_parameter_byte(uint8_t byte) {
+  AnsiState& a = ansi_state;
+  a.sequence[a.parser_state++] = byte;
+  if (is_digit(byte)) {
+    const int digit = byte - '0';
+    if (a.param_phase == kParamDigits) {
+      int16_t& value = a.params[a.param_count - 1];
+      const int next = value * 10 + digit;
+      value = static_cast<int16_t>(next > kLargestValue ? kLargestValue : next);
+    } else if (a.param_phase != kParamIgnored) {
+      if (a.param_count < 4) {
+        a.params[a.param_count++] = static_cast<int16_t>(digit);
+        a.param_phase = kParamDigits;
+      } else {
+        a.param_phase = kParamIgnored;
+      }
+    }
+  } else if (byte == ';') {
+    if (a.param_phase == kParamDigits || a.param_phase == kParamIgnored) {
+      a.param_phase = kParamAfterDigits;
+    } else {
+      if (a.param_count < 4) ++a.param_count;
+      a.param_phase = kParamStart;
+    }
+  } else {
+    a.param_other = 1;
+  }
+}
+
+int ansi_sequence_params(int final_index) {
+  AnsiState& a = ansi_state;
+  if (a.param_other) return ansi_parse_params(a.sequence, final_index, a.params);
+  if (a.param_phase == kParamAfterDigits && a.param_count < 4) return a.param_count + 1;
+  return a.param_count;
+}

@@ -27,6 +27,19 @@ bool is_final_byte(uint8_t byte) {
   return kFinalBytes[byte];
 }
 
+void start_escape() {
+  ansi_state.sequence[0] = kAnsiEsc;
+  ansi_state.parser_state = 1;
+}
+
+void end_sequence(uint8_t final_byte) {
+  AnsiState& a = ansi_state;
+  const int final_index = a.parser_state;
+  a.sequence[final_index] = final_byte;
+  a.parser_state = 0;
+  ansi_execute_sequence(final_index, ansi_sequence_params(final_index));
+}
+
 // Inside ESC [ ... : returns true when the byte was taken by the sequence.
 bool sequence_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
@@ -36,34 +49,24 @@ bool sequence_byte(uint8_t byte) {
     return true;
   }
   if (is_final_byte(byte)) {
-    const int final_index = a.parser_state;
-    a.sequence[final_index] = byte;
-    a.parser_state = 0;
-    ansi_execute_sequence(final_index);
+    end_sequence(byte);
     return true;
   }
   // The last cell is kept for the final byte; a longer sequence is
   // abandoned and this byte shown as text.
   if (a.parser_state < kAnsiSequenceSize - 1) {
-    a.sequence[a.parser_state++] = byte;
+    ansi_store_parameter_byte(byte);
     return true;
   }
   a.parser_state = 0;
   return false;
 }
 
-}  // namespace
-
-void ansi_show_glyph(uint8_t byte) {
-  if (ansi_state.graphics_set && byte >= 0x60 && byte <= 0x7E) byte = dec_graphics_glyph(byte);
-  screen_sink(byte);
-}
-
-void ansi_parse_byte(uint8_t byte) {
+// Every byte in every state: the SAUCE filter, a pending designation, the
+// controls that act in any state, then the byte in its state.
+void parse_any_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
   if (ansi_end_of_file_filter(byte)) return;
-  // Text in the ground state, most of what a server sends: no control
-  // byte, no sequence, no pending designation, straight to the screen.
   if (byte > ' ' && a.parser_state == 0 && !a.designation_pending && byte != kDel && byte != kCsi) {
     ansi_show_glyph(byte);
     return;
@@ -90,13 +93,10 @@ void ansi_parse_byte(uint8_t byte) {
       }
       break;
     case kAnsiEsc:
-      a.sequence[0] = kAnsiEsc;
-      a.parser_state = 1;
+      start_escape();
       return;
     case kCsi:
-      a.sequence[0] = kAnsiEsc;
-      a.sequence[1] = '[';
-      a.parser_state = 2;
+      ansi_start_sequence();
       return;
     case kDel:
       screen_sink(0x08);
@@ -112,4 +112,77 @@ void ansi_parse_byte(uint8_t byte) {
   // An ESC followed by a byte of no escape is dropped and the byte shown.
   a.parser_state = 0;
   ansi_show_glyph(byte);
+}
+
+// What the common bytes do in each parser state (ground, after ESC, inside
+// a sequence) while neither the SAUCE filter nor a designation waits. One
+// look-up and one jump per byte: art alternates text and colour changes
+// too often for a chain of tests to be guessed right.
+enum ByteClass : uint8_t {
+  kAnyByte,  // parse_any_byte decides
+  kGlyph,
+  kSinkControl,  // a control the screen sink handles (CR, LF, BS, space...)
+  kEscape,
+  kSequenceStart,
+  kParameter,
+  kFinal,
+};
+
+constexpr auto kByteClasses = [] {
+  std::array<std::array<ByteClass, 256>, 3> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte > ' ' && byte != kDel && byte != kCsi) table[0][byte] = kGlyph;
+    if (byte >= 1 && byte <= ' ' && byte != kFormFeed && byte != kDc2 && byte != 0x1A &&
+        byte != kAnsiEsc)
+      table[0][byte] = kSinkControl;
+    if (byte >= '0' && byte <= '?') table[2][byte] = kParameter;
+    if (kFinalBytes[byte] && byte != 'M') table[2][byte] = kFinal;
+  }
+  for (auto& state : table) {
+    state[kAnsiEsc] = kEscape;
+    state[kCsi] = kSequenceStart;
+  }
+  table[1]['['] = kSequenceStart;
+  return table;
+}();
+
+}  // namespace
+
+void ansi_show_glyph(uint8_t byte) {
+  screen_sink(ansi_glyph(byte));
+}
+
+void ansi_parse_byte(uint8_t byte) {
+  AnsiState& a = ansi_state;
+  if (ansi_end_of_file_watching || a.designation_pending) {
+    parse_any_byte(byte);
+    return;
+  }
+  const uint8_t state = a.parser_state;
+  switch (kByteClasses[state < 2 ? state : 2][byte]) {
+    case kGlyph:
+      screen_sink_glyph(ansi_glyph(byte));
+      return;
+    case kSinkControl:
+      screen_sink(byte);
+      return;
+    case kEscape:
+      start_escape();
+      return;
+    case kSequenceStart:
+      ansi_start_sequence();
+      return;
+    case kParameter:
+      if (state < kAnsiSequenceSize - 1) {
+        ansi_store_parameter_byte(byte);
+        return;
+      }
+      break;
+    case kFinal:
+      end_sequence(byte);
+      return;
+    case kAnyByte:
+      break;
+  }
+  parse_any_byte(byte);
 }

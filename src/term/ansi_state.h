@@ -1,5 +1,6 @@
 // The ANSI emulator's own record and the pieces of its parser.
 #pragma once
+#include <array>
 #include <cstdint>
 
 constexpr int kAnsiSequenceSize = 50;
@@ -24,12 +25,46 @@ struct AnsiState {
   uint8_t origin_mode = 0;
   uint8_t application_cursor_keys = 0;
   int16_t params[4] = {};
+  // The parameters are read as their bytes arrive while they are digits
+  // and ';' only; a sequence with any other parameter byte is read again
+  // from its text when it ends (ansi_parse_params).
+  uint8_t param_count = 0;
+  uint8_t param_phase = 0;  // AnsiParamPhase
+  uint8_t param_other = 0;  // a byte other than a digit or ';' was stored
+};
+
+enum AnsiParamPhase : uint8_t {
+  kParamStart = 0,        // where a parameter may start
+  kParamDigits = 1,       // inside the digits of params[param_count - 1]
+  kParamAfterDigits = 2,  // on the ';' that ended a run of digits
+  kParamIgnored = 3,      // inside digits past the fourth parameter
 };
 
 extern AnsiState ansi_state;
 
 // Interprets one received byte (after the log and the detectors).
 void ansi_parse_byte(uint8_t byte);
+
+// ESC [ (or CSI) received: a control sequence starts, with no parameter.
+inline void ansi_start_sequence() {
+  AnsiState& a = ansi_state;
+  a.sequence[0] = kAnsiEsc;
+  a.sequence[1] = '[';
+  a.parser_state = 2;
+  for (int16_t& param : a.params) param = 0;
+  a.param_count = 0;
+  a.param_phase = kParamStart;
+  a.param_other = 0;
+}
+
+// Stores a parameter byte of the sequence (the caller checked that there
+// is room left for a final byte after it) and reads it into the
+// parameters.
+void ansi_store_parameter_byte(uint8_t byte);
+
+// The number of parameters of the sequence ending at `final_index`, with
+// a.params filled as ansi_parse_params fills them.
+int ansi_sequence_params(int final_index);
 
 // Shows a ground-state byte (through the DEC graphics set when selected).
 void ansi_show_glyph(uint8_t byte);
@@ -51,8 +86,9 @@ void ansi_end_of_file_reset();
 // returns how many were read (0..4).
 int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4]);
 
-// Runs the control sequence whose final byte is at `final_index`.
-void ansi_execute_sequence(int final_index);
+// Runs the control sequence whose final byte is at `final_index`, its
+// `count` parameters in ansi_state.params.
+void ansi_execute_sequence(int final_index, int count);
 
 // ESC followed by `byte`; false when the byte is not an escape of its own
 // (it is then shown).
@@ -63,6 +99,11 @@ uint8_t ansi_sgr(uint8_t attr, int code);
 
 // The code-page-437 glyph of a byte 0x60-0x7E in the DEC graphics set.
 uint8_t dec_graphics_glyph(uint8_t byte);
+// The glyph shown for each byte: [0] the plain set, [1] the DEC set.
+extern const std::array<std::array<uint8_t, 256>, 2> kAnsiGlyphs;
+inline uint8_t ansi_glyph(uint8_t byte) {
+  return kAnsiGlyphs[ansi_state.graphics_set != 0][byte];
+}
 
 // Cursor motions shared by the escapes and the control sequences.
 void ansi_cursor_up(int n);    // CUU, RI

@@ -97,14 +97,14 @@ void sink_carriage_return() {
   if (cr_adds_lf) screen_sink(kLf);
 }
 
-void sink_glyph(uint8_t byte) {
+}  // namespace
+
+void screen_sink_glyph(uint8_t byte) {
   // Shift the rest of the row right; the cell in the last column is lost.
   if (insert_mode) insert_blanks(1, kSpace);
   put_char(byte);
   backlog_store(byte);
 }
-
-}  // namespace
 
 void screen_sink(uint8_t byte) {
   switch (byte) {
@@ -131,10 +131,10 @@ void screen_sink(uint8_t byte) {
         if (answer_back) send_command_string(answer_back);
         break;
       }
-      sink_glyph(byte);
+      screen_sink_glyph(byte);
       break;
     default:
-      sink_glyph(byte);
+      screen_sink_glyph(byte);
       break;
   }
 }

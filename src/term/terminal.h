@@ -56,6 +56,9 @@ void videotex_step();
 void qnx_step();
 
 void screen_sink(uint8_t byte);
+// A byte the sink draws as a glyph (none of its controls: not ENQ, BEL,
+// BS, TAB, LF, CR or space), without its dispatch.
+void screen_sink_glyph(uint8_t byte);
 void aux_echo(uint8_t byte);
 void aux_relay();
 void show_doorway_on();

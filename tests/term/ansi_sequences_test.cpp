@@ -1,6 +1,7 @@
 // Control sequences: cursor motion in the scroll region, erasing, placing,
 // and the wiring of the insert, delete and scroll primitives.
 #include <string>
+#include <vector>
 
 #include "ansi_fixture.h"
 
@@ -142,3 +143,37 @@ TEST_F(AnsiTest, ModesWrapInsertAndOriginAreExactParameters) {
 }
 
 }  // namespace
+
+// Parameters are read as their bytes arrive, and read again from the text
+// when a byte other than a digit or ';' came: both readings must agree on
+// every text, empty and missing parameters, more than four, values past
+// the largest.
+TEST(AnsiParams, ReadAsTheyArriveAsFromTheWholeText) {
+  std::vector<std::string> texts = {"",         ";",         ";;",     "1",        "1;",
+                                    "1;;",      ";1",        "12;34",  "1;2;3;4",  "1;2;3;",
+                                    "1;2;3;4;", "1;2;3;4;5", ";;;;;;", "99999999", "0;00;000",
+                                    "?25",      "1;?2",      "5:3",    "1;2<",     "=1;2"};
+  unsigned seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(seed % 14);
+    for (int j = 0; j < length; ++j) {
+      seed = seed * 1103515245u + 12345u;
+      text += "0123456789;;;5?"[(seed >> 16) % 15];
+    }
+    seed = seed * 1103515245u + 12345u;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    ansi_state = AnsiState{};
+    ansi_start_sequence();
+    for (char byte : text) ansi_store_parameter_byte(static_cast<uint8_t>(byte));
+    const int final_index = ansi_state.parser_state;
+    ansi_state.sequence[final_index] = 'm';
+    const int count = ansi_sequence_params(final_index);
+    int16_t whole[4];
+    EXPECT_EQ(count, ansi_parse_params(ansi_state.sequence, final_index, whole));
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(ansi_state.params[p], whole[p]) << p;
+  }
+}
