@@ -2,6 +2,7 @@
 // backend that always has data (or room), the interrupt handler moving
 // bytes between the chip and the queues, the program reading or queueing.
 // Shows how much of a line's budget the emulated hardware path takes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -58,31 +59,50 @@ int main() {
   if (!port_open(1, 57600, 0, 8, 1, 4096, 10240)) return 1;
 
   constexpr size_t kBytes = 64u << 20;
-  size_t received = 0;
-  auto start = std::chrono::steady_clock::now();
-  while (received < kBytes) {
-    while (received < kBytes && port_rx_ready(1)) {
-      port_get(1);
-      ++received;
+  const auto receive = [&](bool blocks) {
+    line.sending_data = true;
+    uint8_t block[4096];
+    size_t received = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (received < kBytes) {
+      if (blocks) {
+        received += port_get_block(1, block, std::min(sizeof block, kBytes - received));
+      } else {
+        while (received < kBytes && port_rx_ready(1)) {
+          port_get(1);
+          ++received;
+        }
+      }
+      pc::pump_now();
     }
-    pc::pump_now();
-  }
-  const double rx_s = seconds_since(start);
-
-  line.sending_data = false;
-  start = std::chrono::steady_clock::now();
-  size_t queued = 0;
-  while (line.written < kBytes) {
-    while (queued < kBytes && port_tx_free(1) > 0) {
-      port_put(1, 'y');
-      ++queued;
+    port_flush_rx(1);
+    return kBytes / seconds_since(start) / 1e6;
+  };
+  const auto send = [&](bool blocks) {
+    line.sending_data = false;
+    line.written = 0;
+    uint8_t block[4096];
+    std::memset(block, 'y', sizeof block);
+    size_t queued = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (line.written < kBytes) {
+      if (blocks) {
+        queued += port_put_block(1, block, std::min(sizeof block, kBytes - queued));
+      } else {
+        while (queued < kBytes && port_tx_free(1) > 0) {
+          port_put(1, 'y');
+          ++queued;
+        }
+      }
+      pc::pump_now();
     }
-    pc::pump_now();
-  }
-  const double tx_s = seconds_since(start);
+    return kBytes / seconds_since(start) / 1e6;
+  };
 
-  std::printf("receive: %.1f MB/s (57600 bauds is 0.0058 MB/s)\n", kBytes / rx_s / 1e6);
-  std::printf("send:    %.1f MB/s\n", kBytes / tx_s / 1e6);
+  std::printf("receive, port_get:       %6.1f MB/s (57600 bauds is 0.0058 MB/s)\n", receive(false));
+  std::printf("receive, port_get_block: %6.1f MB/s\n", receive(true));
+  std::printf("send, port_put:          %6.1f MB/s\n", send(false));
+  std::printf("send, port_put_block:    %6.1f MB/s\n", send(true));
   port_close(1);
   return 0;
 }

@@ -20,6 +20,11 @@ constexpr uint16_t kGraceTurnMs = 100;
 constexpr uint16_t kVideotexConnectPauseMs = 600;
 constexpr uint8_t kDc3 = 0x13;
 
+// While the line keeps bytes queued and no key waits, the emulator steps
+// again at once: the carrier, print and mouse watches of a turn are for
+// events the next turn still sees, this many steps later at most.
+constexpr int kStepsPerTurn = 64;
+
 // Received bytes are tested first: while the line is busy this is the
 // only test a turn makes.
 bool input_waiting() {
@@ -70,6 +75,10 @@ void run_main_loop() {
   while (!quit_requested) {
     watch_carrier(grace_turns);
     terminal_step();
+    for (int steps = 1; steps < kStepsPerTurn && !quit_requested && !print_screen_requested &&
+                        port_rx_ready(line_settings.port) && !key_waiting();
+         ++steps)
+      terminal_step();
     if (print_screen_requested) print_screen();
     if (mouse_any_button()) mouse_poll();
     if (!quit_requested && !input_waiting() && carrier_settled(grace_turns)) idle_until_event();

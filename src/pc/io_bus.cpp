@@ -38,4 +38,50 @@ void outb(uint16_t port, uint8_t value) {
   if (handler != nullptr) handler->io_write(port, value);
 }
 
+namespace {
+
+size_t read_one_by_one(uint16_t status_port, uint8_t ready_mask, uint16_t data_port, uint8_t* out,
+                       size_t max) {
+  size_t n = 0;
+  while (n < max && (inb(status_port) & ready_mask)) out[n++] = inb(data_port);
+  return n;
+}
+
+size_t write_one_by_one(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                        const uint8_t* bytes, size_t count) {
+  size_t n = 0;
+  while (n < count && (inb(status_port) & ready_mask)) outb(data_port, bytes[n++]);
+  return n;
+}
+
+}  // namespace
+
+size_t IoHandler::io_read_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                                      uint8_t* out, size_t max) {
+  return read_one_by_one(status_port, ready_mask, data_port, out, max);
+}
+
+size_t IoHandler::io_write_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                                       const uint8_t* bytes, size_t count) {
+  return write_one_by_one(status_port, ready_mask, data_port, bytes, count);
+}
+
+// One device behind both ports may take the whole loop; else it runs here
+// access by access.
+size_t inb_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port, uint8_t* out,
+                       size_t max) {
+  IoHandler* handler = handlers()[status_port];
+  if (handler != nullptr && handler == handlers()[data_port])
+    return handler->io_read_while_ready(status_port, ready_mask, data_port, out, max);
+  return read_one_by_one(status_port, ready_mask, data_port, out, max);
+}
+
+size_t outb_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                        const uint8_t* bytes, size_t count) {
+  IoHandler* handler = handlers()[status_port];
+  if (handler != nullptr && handler == handlers()[data_port])
+    return handler->io_write_while_ready(status_port, ready_mask, data_port, bytes, count);
+  return write_one_by_one(status_port, ready_mask, data_port, bytes, count);
+}
+
 }  // namespace pc

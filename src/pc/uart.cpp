@@ -1,5 +1,8 @@
 #include "pc/uart.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "pc/pic.h"
 
 namespace pc {
@@ -270,6 +273,77 @@ uint8_t Uart8250::read_line_status() {
   return value;
 }
 
+void Uart8250::write_holding(uint8_t value) {
+  thr_ = value;
+  thr_full_ = true;
+  thre_pending_ = false;
+  update_irq();  // the write drops the THRE request before it can rise again
+  // A backend without room keeps THRE clear; service() retries.
+  transmit_holding();
+}
+
+// Received bytes while no line condition is anywhere: what pairs of LSR
+// and RBR reads would give. The receiver buffer's byte comes first, then
+// wire bytes as each read would have moved them up; the last pair's load
+// leaves the receiver buffer as those reads would.
+size_t Uart8250::read_clean_run(uint8_t* out, size_t max) {
+  const size_t take = max < wire_count_ + 1 ? max : wire_count_ + 1;
+  out[0] = rbr_;
+  const size_t from_wire = take - 1;
+  const size_t first = std::min(from_wire, kWireBufferSize - wire_first_);
+  std::memcpy(out + 1, wire_ + wire_first_, first);
+  std::memcpy(out + 1 + first, wire_, from_wire - first);
+  wire_first_ = (wire_first_ + from_wire) % kWireBufferSize;
+  wire_count_ -= from_wire;
+  rbr_ = out[take - 1];  // an empty receiver still shows the last byte read
+  load_receiver();
+  if (!data_ready_) update_irq();
+  return take;
+}
+
+size_t Uart8250::io_read_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                                     uint8_t* out, size_t max) {
+  const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
+  if (latch || ready_mask != kLsrDataReady || status_port != base_ + kLsr || data_port != base_)
+    return IoHandler::io_read_while_ready(status_port, ready_mask, data_port, out, max);
+  if (handler_depth_ > 0) touched_ = true;
+  size_t n = 0;
+  while (n < max) {
+    if (data_ready_ && line_errors_ == 0 && wire_errors_waiting_ == 0) {
+      n += read_clean_run(out + n, max - n);
+      continue;
+    }
+    if ((read_line_status() & kLsrDataReady) == 0) return n;
+    out[n++] = read_receiver();
+  }
+  return n;
+}
+
+// Each byte written while the backend has room leaves the holding register
+// at once, THRE set again: all but the last go to the backend together, the
+// last through the register, which leaves the state a byte-by-byte loop ends in.
+size_t Uart8250::io_write_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                                      const uint8_t* bytes, size_t count) {
+  const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
+  if (latch || ready_mask != kLsrThre || status_port != base_ + kLsr || data_port != base_ ||
+      backend_ == nullptr)
+    return IoHandler::io_write_while_ready(status_port, ready_mask, data_port, bytes, count);
+  if (handler_depth_ > 0) touched_ = true;
+  size_t n = 0;
+  while (n < count) {
+    if ((read_line_status() & kLsrThre) == 0) return n;
+    const size_t room = backend_->write_room();
+    if (count - n > 1 && room > 1) {
+      const size_t run = std::min(count - n - 1, room - 1);
+      const size_t sent = backend_->write(bytes + n, run);
+      n += sent;
+      if (sent < run) continue;  // the next byte stays in the holding register
+    }
+    write_holding(bytes[n++]);
+  }
+  return n;
+}
+
 uint8_t Uart8250::io_read(uint16_t port) {
   if (handler_depth_ > 0) touched_ = true;
   const bool latch = (lcr_ & kLcrDivisorLatch) != 0;
@@ -315,12 +389,7 @@ void Uart8250::io_write(uint16_t port, uint8_t value) {
         divisor_ = static_cast<uint16_t>((divisor_ & 0xFF00) | value);
         return;
       }
-      thr_ = value;
-      thr_full_ = true;
-      thre_pending_ = false;
-      update_irq();  // the write drops the THRE request before it can rise again
-      // A backend without room keeps THRE clear; service() retries.
-      transmit_holding();
+      write_holding(value);
       break;
     case kIer:
       if (latch) {

@@ -29,6 +29,14 @@ class Uart8250 : public IoHandler {
 
   uint8_t io_read(uint16_t port) override;
   void io_write(uint16_t port, uint8_t value) override;
+  // A driver's LSR/RBR loop ("while data ready, read RBR") and its LSR/THR
+  // loop ("while THR empty, write THR"), answered without a register
+  // access per byte: bytes come from the wire buffer and go to the backend
+  // in runs, with the effects of the accesses they stand for.
+  size_t io_read_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                             uint8_t* out, size_t max) override;
+  size_t io_write_while_ready(uint16_t status_port, uint8_t ready_mask, uint16_t data_port,
+                              const uint8_t* bytes, size_t count) override;
 
   // Exchanges bytes and modem lines with the backend; raises the IRQ.
   void service();
@@ -57,6 +65,8 @@ class Uart8250 : public IoHandler {
  private:
   uint8_t interrupt_identification() const;
   uint8_t read_receiver();
+  size_t read_clean_run(uint8_t* out, size_t max);
+  void write_holding(uint8_t value);
   uint8_t read_line_status();
   bool output_active() const;
   void update_irq();

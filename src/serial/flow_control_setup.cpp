@@ -1,7 +1,7 @@
 // Applies the configured flow control to an open port, once the modem has
 // had a second to raise CTS.
-#include "config/config_block.h"
 #include "base/timing.h"
+#include "config/config_block.h"
 #include "pc/cp437.h"
 #include "screen/screen.h"
 #include "serial/port_driver.h"

@@ -1,6 +1,9 @@
 // The serial interrupt handler: one entry per IRQ line, common code for
 // the port the line serves. Moves every waiting received byte into the
 // receive queue and as many queued bytes as the transmitter takes.
+#include <algorithm>
+#include <cstring>
+
 #include "pc/io_bus.h"
 #include "serial/port_driver.h"
 #include "serial/port_lines_internal.h"
@@ -22,11 +25,23 @@ void store_received(PortState& p, uint8_t byte) {
   if (p.rx_count >= p.rx_size) return;  // full: dropped
   p.rx_buffer[p.rx_head] = byte;
   ++p.rx_count;
-  p.rx_head = static_cast<uint16_t>(p.rx_head + 1 == p.rx_slots ? 0 : p.rx_head + 1);
+  p.rx_head = ring_advance(p.rx_head, 1, p.rx_slots);
   // The queue passed its threshold: RTS goes down here and not only in
   // port_get, so that a sender is held back while nobody reads the queue
   // (a dialog, a pause, a flash of the screen).
   if (p.rts_control && p.rx_count > p.rx_high) pc::outb(p.io_mcr, kMcrDtrOut2);
+}
+
+// store_received for each byte of a run: what does not fit is dropped, and
+// the RTS write comes once, as every write after the first repeats it.
+void store_received_run(PortState& p, const uint8_t* bytes, size_t count) {
+  const size_t kept = std::min<size_t>(count, p.rx_size - std::min(p.rx_count, p.rx_size));
+  const size_t first = std::min<size_t>(kept, p.rx_slots - p.rx_head);
+  std::memcpy(p.rx_buffer + p.rx_head, bytes, first);
+  std::memcpy(p.rx_buffer, bytes + first, kept - first);
+  p.rx_head = ring_advance(p.rx_head, kept, p.rx_slots);
+  p.rx_count = static_cast<uint16_t>(p.rx_count + kept);
+  if (kept > 0 && p.rts_control && p.rx_count > p.rx_high) pc::outb(p.io_mcr, kMcrDtrOut2);
 }
 
 void receive_step(PortState& p) {
@@ -34,10 +49,14 @@ void receive_step(PortState& p) {
   store_received(p, pc::inb(p.io_data));
 }
 
-// One line status read a byte: the receive step's own test would read it
-// again right after this one, for the same answer.
+// Everything the UART holds, read while the line status says data ready.
 void receive_waiting(PortState& p) {
-  while (pc::inb(p.io_lsr) & kLsrDataReady) store_received(p, pc::inb(p.io_data));
+  uint8_t run[256];
+  size_t got;
+  do {
+    got = pc::inb_while_ready(p.io_lsr, kLsrDataReady, p.io_data, run, sizeof run);
+    store_received_run(p, run, got);
+  } while (got == sizeof run);
 }
 
 Next transmit_step(PortState& p) {
@@ -54,10 +73,20 @@ Next transmit_step(PortState& p) {
     if ((pc::inb(p.io_msr) & kMsrCts) == 0) return Next::kReturn;
   }
   pc::outb(p.io_data, p.tx_buffer[p.tx_tail]);
-  p.tx_tail = static_cast<uint16_t>((p.tx_tail + 1) % p.tx_size);
+  p.tx_tail = ring_advance(p.tx_tail, 1, p.tx_size);
   --p.tx_count;
   if (p.flow_mode != 1) pc::outb(p.io_mcr, pc::inb(p.io_mcr) | kMcrOut2);
   return Next::kFinalChecks;
+}
+
+// Without CTS to watch, queued bytes go out while the holding register
+// takes them, as far as they lie in one piece of the queue.
+void transmit_run(PortState& p) {
+  const size_t piece = std::min<size_t>(p.tx_count, p.tx_size - p.tx_tail);
+  const size_t sent =
+      pc::outb_while_ready(p.io_lsr, kLsrThre, p.io_data, p.tx_buffer + p.tx_tail, piece);
+  p.tx_tail = ring_advance(p.tx_tail, sent, p.tx_size);
+  p.tx_count = static_cast<uint16_t>(p.tx_count - sent);
 }
 
 void final_checks(PortState& p) {
@@ -65,6 +94,10 @@ void final_checks(PortState& p) {
     receive_waiting(p);
     const bool transmit_enabled = (pc::inb(p.io_ier) & kIerTransmit) != 0;
     if (!transmit_enabled || (pc::inb(p.io_lsr) & kLsrThre) == 0) return;
+    if (p.flow_mode == 1 && p.tx_count > 0) {
+      transmit_run(p);
+      continue;
+    }
     if (transmit_step(p) == Next::kReturn) {
       receive_waiting(p);
       return;

@@ -1,6 +1,7 @@
 // Shared between the files of the serial driver: the two IRQ lines, the
 // PortState each line's handler serves, and small helpers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "serial/port_driver.h"
@@ -43,6 +44,13 @@ extern PortState* line_port[2];
 // The handler entries installed as vectors.
 void irq4_handler();
 void irq3_handler();
+
+// A queue index moved on by `n` (at most the queue's size) without a
+// division: the byte paths run this for every byte or block.
+inline uint16_t ring_advance(uint16_t index, size_t n, uint32_t size) {
+  const size_t moved = index + n;
+  return static_cast<uint16_t>(moved >= size ? moved - size : moved);
+}
 
 // 115200 / speed, kept inside the 16 bits of the divisor latch.
 uint16_t divisor_for(uint32_t speed);

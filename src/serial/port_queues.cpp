@@ -46,7 +46,7 @@ void port_put(int port, uint8_t byte) {
   pc::InterruptsOff interrupts_off;
   if (p.tx_count < p.tx_size) {
     p.tx_buffer[p.tx_head] = byte;
-    p.tx_head = static_cast<uint16_t>((p.tx_head + 1) % p.tx_size);
+    p.tx_head = ring_advance(p.tx_head, 1, p.tx_size);
     ++p.tx_count;
   }
   start_transmitter(p);
@@ -65,7 +65,7 @@ size_t port_put_block(int port, const uint8_t* bytes, size_t count) {
       const size_t first = std::min<size_t>(piece, p.tx_size - p.tx_head);
       std::memcpy(p.tx_buffer + p.tx_head, bytes + queued, first);
       std::memcpy(p.tx_buffer, bytes + queued + first, piece - first);
-      p.tx_head = static_cast<uint16_t>((p.tx_head + piece) % p.tx_size);
+      p.tx_head = ring_advance(p.tx_head, piece, p.tx_size);
       p.tx_count = static_cast<uint16_t>(p.tx_count + piece);
       start_transmitter(p);
     }  // the handler runs here and moves what the line takes
@@ -88,7 +88,7 @@ uint8_t port_get(int port) {
   PortState& p = port_table[port];
   if (p.rx_count == 0) return 0;
   const uint8_t byte = p.rx_buffer[p.rx_tail];
-  p.rx_tail = static_cast<uint16_t>((p.rx_tail + 1) % p.rx_slots);
+  p.rx_tail = ring_advance(p.rx_tail, 1, p.rx_slots);
   {
     pc::InterruptsOff interrupts_off;
     --p.rx_count;
@@ -112,7 +112,7 @@ size_t port_get_block(int port, uint8_t* buffer, size_t max) {
   const size_t first = std::min<size_t>(taken, p.rx_slots - p.rx_tail);
   std::memcpy(buffer, p.rx_buffer + p.rx_tail, first);
   std::memcpy(buffer + first, p.rx_buffer, taken - first);
-  p.rx_tail = static_cast<uint16_t>((p.rx_tail + taken) % p.rx_slots);
+  p.rx_tail = ring_advance(p.rx_tail, taken, p.rx_slots);
   p.rx_count = static_cast<uint16_t>(before - taken);
   rts_after_taking(p, before);
   return taken;

@@ -4,42 +4,15 @@
 // interrupt ahead of the received-data one.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <utility>
-
 #include "pc/io_bus.h"
 #include "pc/pic.h"
 #include "pc/uart.h"
+#include "support/marked_line.h"
 #include "support/sim_host.h"
-#include "support/test_line.h"
 
 namespace {
 
-// Hands over bytes as a serial device backend does: a read ends at each
-// byte that came with a condition.
-class MarkedLine : public zoka_test::TestLine {
- public:
-  void add(uint8_t byte, uint8_t conditions = 0) { bytes_.emplace_back(byte, conditions); }
-  size_t read(uint8_t* buffer, size_t max) override {
-    last_ = 0;
-    size_t n = 0;
-    while (n < max && !bytes_.empty()) {
-      const auto [byte, conditions] = bytes_.front();
-      bytes_.pop_front();
-      buffer[n++] = byte;
-      if (conditions != 0) {
-        last_ = conditions;
-        break;
-      }
-    }
-    return n;
-  }
-  uint8_t last_byte_errors() override { return last_; }
-
- private:
-  std::deque<std::pair<uint8_t, uint8_t>> bytes_;
-  uint8_t last_ = 0;
-};
+using zoka_test::MarkedLine;
 
 constexpr uint16_t kBase = 0x3F8;
 
