@@ -64,5 +64,7 @@ int32_t show_speed(uint32_t start_s, uint32_t now_s, int32_t bytes);
 // takes `bytes` off. Shows it at column 30, row 14 and the time left at
 // column 30, row 16, unless the speed is 0 or the count went negative.
 void show_remaining(int32_t speed, int32_t total, int32_t bytes);
+// Shows the kept remaining count again with the time left at `speed`.
+void show_remaining_again(int32_t speed);
 // The seconds clock of the transfers (monotonic).
 uint32_t transfer_clock_s();

@@ -28,6 +28,10 @@ void show_remaining(int32_t speed, int32_t total, int32_t bytes) {
     remaining_count = total;
   else
     remaining_count -= bytes;
+  show_remaining_again(speed);
+}
+
+void show_remaining_again(int32_t speed) {
   if (speed <= 0 || remaining_count < 0) return;
   char text[40];
   std::snprintf(text, sizeof text, "%ld", static_cast<long>(remaining_count));

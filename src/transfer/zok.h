@@ -21,6 +21,19 @@ void zok_receive();
 // failure (the message is shown) or an empty line.
 int zok_read_line(int timeout_s);
 extern char zok_line_buffer[];
+// How the last zok_read_line ended.
+enum class ZokLineEnd : uint8_t { line, time_out, user_stop, remote_break };
+extern ZokLineEnd zok_line_end;
+
+// What the window's speed and time left are computed from while a line
+// passes: set by the transfer after each packet, cleared at its end. The
+// bytes of a line in progress are estimated as 66 for every 101 characters.
+struct ZokProgress {
+  bool active = false;
+  uint32_t start_s = 0;
+  int32_t bytes_done = 0;  // since start_s, before the line in progress
+};
+extern ZokProgress zok_progress;
 
 // Sends `length` characters and a CR. 1 when sent, 0 when the user stopped
 // it with Ctrl-X (the file is then closed and "#BREAK#" sent).

@@ -22,25 +22,73 @@ constexpr uint8_t kCr = 0x0D;
 constexpr int kProgressChars = 101;
 constexpr int kProgressBytes = 66;
 constexpr char kBreak[] = "#BREAK#";
+// The speed and time left follow a long line at least this often.
+constexpr uint64_t kRefresh_us = 250'000;
+
+uint64_t next_refresh_us = 0;
 
 bool ctrl_x_pressed() {
   return key_waiting() && get_key() == kCtrlX;
 }
 
-int line_failure(const char* message) {
+int line_failure(ZokLineEnd end, const char* message) {
+  zok_line_end = end;
   zok_window.message(message);
   alarm_beep(1);
   delay_ms(2000);
   return 0;
 }
+
+// `line_chars` of the line in progress have passed: the speed and the time
+// left are shown again once the refresh period is over.
+void refresh_progress(int line_chars) {
+  if (!zok_progress.active) return;
+  const uint64_t now = pc::now_us();
+  if (now < next_refresh_us) return;
+  next_refresh_us = now + kRefresh_us;
+  const int32_t estimate =
+      zok_progress.bytes_done + static_cast<int32_t>(line_chars / kProgressChars * kProgressBytes);
+  const int32_t speed = show_speed(zok_progress.start_s, transfer_clock_s(), estimate);
+  if (speed > 0) zok_current_speed = speed;
+  show_remaining_again(zok_current_speed);
+}
+
+// The packet line being sent, followed as its characters leave the
+// transmit queue (the Ctrl-X test of wait_tx_room_unless takes no context).
+struct LineOnWire {
+  int port = 0;
+  int queued = 0;       // characters of the line put in the queue
+  int steps_shown = 0;  // progress steps of 101 characters shown
+};
+LineOnWire on_wire;
+
+void follow_line_on_wire() {
+  // What is still queued ends with the line: what it holds ahead of the
+  // line has gone first.
+  const int left = port_tx_pending(on_wire.port);
+  const int passed = on_wire.queued > left ? on_wire.queued - left : 0;
+  while ((on_wire.steps_shown + 1) * kProgressChars <= passed) {
+    ++on_wire.steps_shown;
+    show_remaining(zok_current_speed, 0, kProgressBytes);
+  }
+  refresh_progress(passed);
+}
+
+bool follow_line_or_stop() {
+  follow_line_on_wire();
+  return ctrl_x_pressed();
+}
 }  // namespace
 
 char zok_line_buffer[kZokLineLimit + 8];
 int32_t zok_current_speed = 0;
+ZokLineEnd zok_line_end = ZokLineEnd::line;
+ZokProgress zok_progress;
 
 int zok_read_line(int timeout_s) {
   const int port = line_settings.port;
   std::memset(zok_line_buffer, 0, sizeof zok_line_buffer);
+  zok_line_end = ZokLineEnd::line;
   int count = 0;
   bool clock_running = false;
   uint64_t quiet_since = 0;
@@ -54,17 +102,22 @@ int zok_read_line(int timeout_s) {
         // with) ends no line.
         if (count == 0) continue;
         if (std::strncmp(zok_line_buffer, kBreak, sizeof kBreak - 1) == 0)
-          return line_failure("Abandon du Remote.");
+          return line_failure(ZokLineEnd::remote_break, "Abandon du Remote.");
         return count;
       }
       zok_line_buffer[count++] = static_cast<char>(byte);
-      if (count % kProgressChars == 0) show_remaining(zok_current_speed, 0, kProgressBytes);
+      if (count % kProgressChars == 0) {
+        show_remaining(zok_current_speed, 0, kProgressBytes);
+        refresh_progress(count);
+      }
       continue;
     }
     while (key_waiting())
-      if (get_key() == kCtrlX) return line_failure("Abandon utilisateur");
+      if (get_key() == kCtrlX) return line_failure(ZokLineEnd::user_stop, "Abandon utilisateur");
+    refresh_progress(count);
     const uint64_t now = pc::now_us();
-    // Without a time-out the wait still wakes once a second.
+    // Without a time-out the wait still wakes once a second, and as often
+    // as the progress is refreshed.
     uint64_t deadline = now + 1'000'000;
     if (timeout_s > 0) {
       if (!clock_running) {
@@ -72,37 +125,45 @@ int zok_read_line(int timeout_s) {
         quiet_since = now;
       }
       const uint64_t limit = quiet_since + static_cast<uint64_t>(timeout_s) * 1'000'000;
-      if (now > limit) return line_failure("Time out");
+      if (now > limit) return line_failure(ZokLineEnd::time_out, "Time out");
       deadline = limit + 1;
     }
+    if (zok_progress.active && next_refresh_us < deadline) deadline = next_refresh_us;
     pc::wait_for_event(deadline);
   }
 }
 
 int zok_send_packet(const char* line, int length, SendMode mode) {
   const int port = line_settings.port;
+  on_wire = LineOnWire{port, 0, 0};
+  const auto stopped = [] {
+    alarm_beep(1);
+    zok_window.message("Envoi stoppé par User !"_cp437);
+    pc::dos_close(transfer_handle);
+    transfer_handle = pc::kDosNoHandle;
+    delay_ms(2000);
+    line_put(kCr);
+    line_write_text(kBreak);
+    line_put(kCr);
+    return 0;
+  };
   for (int i = 0; i < length;) {
-    if (!wait_tx_room_unless(2, ctrl_x_pressed)) {
-      alarm_beep(1);
-      zok_window.message("Envoi stoppé par User !"_cp437);
-      pc::dos_close(transfer_handle);
-      transfer_handle = pc::kDosNoHandle;
-      delay_ms(2000);
-      line_put(kCr);
-      line_write_text(kBreak);
-      line_put(kCr);
-      return 0;
-    }
+    if (!wait_tx_room_unless(2, follow_line_or_stop)) return stopped();
     if (mode == kSendSlow) delay_ms(120);
-    // Up to the next progress step in one go, as the queue has room.
-    int piece = mode == kSendSlow ? 1 : kProgressChars - i % kProgressChars;
-    if (piece > length - i) piece = length - i;
+    int piece = mode == kSendSlow ? 1 : length - i;
     const int room = port_tx_free(port) - 1;
     if (piece > room) piece = room;
     for (int k = 0; k < piece; ++k) port_put(port, static_cast<uint8_t>(line[i + k]));
     i += piece;
-    if (i % kProgressChars == 0) show_remaining(zok_current_speed, 0, kProgressBytes);
+    on_wire.queued = i;
+    follow_line_on_wire();
   }
   line_put(kCr);
+  ++on_wire.queued;
+  // The line is sent once it has left the queue: the window follows it
+  // at the line's pace, a Ctrl-X meanwhile still breaks, and the wait for
+  // its acknowledgement starts when the receiver can give one.
+  if (!wait_tx_room_unless(port_table[port].tx_size, follow_line_or_stop)) return stopped();
+  follow_line_on_wire();
   return 1;
 }

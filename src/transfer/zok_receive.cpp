@@ -127,6 +127,7 @@ void run_receive() {
   show_remaining(zok_current_speed, size - offset, 0);
   const uint32_t start = transfer_clock_s();
   int32_t received = offset;
+  zok_progress = ZokProgress{true, start, 0};
   int packet_number = 0;
   static uint8_t data[kZokDataRoom + 8];
   static uint8_t expanded[kZokDataRoom + 8];
@@ -200,6 +201,7 @@ void run_receive() {
     transfer_value(kValueColumn, kRemainingRow, number, kRemainingWidth);
     const int32_t speed = show_speed(start, now, received - offset);
     if (speed > 0) zok_current_speed = speed;
+    zok_progress.bytes_done = received - offset;
     show_remaining(zok_current_speed, size - received, 0);
   }
 }
@@ -209,4 +211,5 @@ void run_receive() {
 void zok_receive() {
   window.open(TransferDirection::receive);
   run_receive();
+  zok_progress.active = false;
 }

@@ -36,6 +36,36 @@ void end_with(const char* message, int beeps) {
   delay_ms(2000);
 }
 
+// Once the header is accepted the receiver waits for packets with no
+// time-out of its own: a sender that gives up tells it with a break line,
+// or it would wait for ever and then take the next send's start text for
+// the end of this file.
+void give_up(const char* message, int beeps) {
+  end_with(message, beeps);
+  line_write_text("\r#BREAK#\r");
+}
+
+// zok_read_line failed (its message is shown); the receiver is told unless
+// it broke off itself.
+void line_wait_failed() {
+  close_file();
+  if (zok_line_end != ZokLineEnd::remote_break) line_write_text("\r#BREAK#\r");
+}
+
+// The answer to the header: an acceptance ("!") or a refusal ("?"). Other
+// lines (the answering side's modem set-up, an echo) are passed over for
+// as long as the header's 5 seconds run from the first one; false when no
+// answer came (the message is shown).
+bool read_header_answer() {
+  constexpr int kHeaderWait_s = 5;
+  const uint32_t since = transfer_clock_s();
+  for (;;) {
+    if (zok_read_line(kHeaderWait_s) == 0) return false;
+    if (zok_line_buffer[0] == '!' || zok_line_buffer[0] == '?') return true;
+    if (transfer_clock_s() - since > kHeaderWait_s) return true;
+  }
+}
+
 // Reads the next packet's data: raw bytes, compressed when the codec says
 // so. A compressed form too long for a line is made from half as many
 // bytes (the rest is read again for the next packet): 1536 bytes compress
@@ -89,7 +119,7 @@ void run_send(SendMode mode) {
   window.message("Envoi de l'entête"_cp437);
   line_write_text(header);
 
-  if (zok_read_line(5) == 0) return close_file();
+  if (!read_header_answer()) return close_file();
   const char* answer = zok_line_buffer;
   if (answer[0] != '!') return end_with("Pas de réponse là bas!"_cp437, 2);
   codec.level = static_cast<int>(std::strtol(answer + 1, nullptr, 16));
@@ -108,13 +138,14 @@ void run_send(SendMode mode) {
     put_text_at(20, 23, "*  Reprise du Transfert  *", 0x0C);
     std::snprintf(number, sizeof number, " %ld", static_cast<long>(size - offset));
     put_text_at(kValueColumn, kRemainingRow, number, kAttrValue);
-    if (offset > size) return end_with("Erreur de taille !!!", 3);
+    if (offset > size) return give_up("Erreur de taille !!!", 3);
     pc::dos_seek(transfer_handle, offset, 0);
     remaining = size - offset;
     show_remaining(zok_current_speed, remaining, 0);
   }
 
   const uint32_t start = transfer_clock_s();
+  zok_progress = ZokProgress{true, start, 0};
   static PacketData packet;
   static char line[kZokLineLimit + 8];
   int line_length = 0;
@@ -127,8 +158,7 @@ void run_send(SendMode mode) {
       if (got == 0) break;
       if (got < 0) {
         // A file that cannot be read to its end is not reported as sent.
-        line_write_text("\r#BREAK#\r");
-        return end_with("Erreur Lecture fichier!", 3);
+        return give_up("Erreur Lecture fichier!", 3);
       }
       std::memset(line, 0, sizeof line);
       line_length = zok_encode_line(codec, packet.coded, packet.coded_count, line);
@@ -138,7 +168,7 @@ void run_send(SendMode mode) {
     }
     if (!zok_send_packet(line, line_length, mode)) return;
     window.message(" Attente acquittement");
-    if (zok_read_line(60) == 0) return close_file();
+    if (zok_read_line(60) == 0) return line_wait_failed();
     if (zok_line_buffer[0] == '!') {
       const uint32_t now = transfer_clock_s();
       ++number_sent;
@@ -147,19 +177,25 @@ void run_send(SendMode mode) {
       transfer_value(kValueColumn, kRemainingRow, number, kRemainingWidth);
       const int32_t speed = show_speed(start, now, size - remaining - offset);
       if (speed > 0) zok_current_speed = speed;
+      zok_progress.bytes_done = size - remaining - offset;
       retries = 0;
       show_remaining(zok_current_speed, remaining, 0);
       again = false;
       continue;
     }
+    // Only "?" asks for the packet again. Anything else is a damaged
+    // answer: it may have been the "!" of a packet already written, and
+    // sending that packet again would write it twice.
+    if (zok_line_buffer[0] != '?') return give_up("Acquit illisible !", 3);
     char text[40];
     std::snprintf(text, sizeof text, "Paquet %d Redemandé"_cp437, number_sent);
     window.message(text);
-    if (++retries > kMaxRetries) return end_with("Plus de 5 Retries !", 3);
+    if (++retries > kMaxRetries) return give_up("Plus de 5 Retries !", 3);
     again = true;
   }
 
   close_file();
+  zok_progress.active = false;
   line_write_text("@@!@@\r");
   zok_read_line(60);
   window.message(zok_line_buffer[0] == '#' ? "Transfert Reussi !" : "Fichier Envoyé."_cp437);
@@ -174,6 +210,7 @@ void zok_send(SendMode mode) {
   save_screen();
   window.open(TransferDirection::send);
   run_send(mode);
+  zok_progress.active = false;
   close_file();
   restore_screen();
   zok_sending = 0;

@@ -35,7 +35,7 @@ class ZokTest : public ScriptedLineTest {
       messages_seen();
       // No faster than the program reads, as flow control would hold a
       // real remote.
-      if (line.waiting() > 0 || delivered_ >= remote_.size() ||
+      if (paced_ || line.waiting() > 0 || delivered_ >= remote_.size() ||
           port_table[kLinePort].rx_count > 1024)
         return false;
       const size_t piece = std::min<size_t>(512, remote_.size() - delivered_);
@@ -57,7 +57,9 @@ class ZokTest : public ScriptedLineTest {
         const std::string text = out.substr(scanned_, cr - scanned_);
         if (text.empty()) continue;
         std::string reply;
-        if (text == "@@!@@" && !in_transfer_) {
+        if (text == "#BREAK#") {
+          in_transfer_ = false;
+        } else if (text == "@@!@@" && !in_transfer_) {
           header_next_ = true;
           packets_ = 0;
         } else if (text == "@@!@@") {
@@ -111,6 +113,40 @@ class ZokTest : public ScriptedLineTest {
 
   // The message line, with a message one column longer than its blanks.
   std::string message() const { return text_at(22, 21, 23); }
+
+  // From now on the line passes `rate` characters a second each way, and
+  // the window's value fields are watched: the longest time (µs) they
+  // stayed unchanged is kept in still_us_.
+  void pace(uint64_t rate) {
+    paced_ = true;
+    line.limit_write_room(0);
+    tick_ = [this, rate] {
+      const uint64_t now = pc::now_us();
+      credit_ += (now - last_tick_us_) * rate;
+      last_tick_us_ = now;
+      const size_t chars = static_cast<size_t>(credit_ / 1'000'000);
+      credit_ %= 1'000'000;
+      // A line banks no time: what it could not pass while idle is gone.
+      line.limit_write_room(std::min<size_t>(line.write_room() + chars, 2 * chars + 2));
+      const size_t piece = std::min(chars, remote_.size() - delivered_);
+      line.inject(remote_.substr(delivered_, piece));
+      delivered_ += piece;
+      const std::string fields = row_text(14, 30, 14) + row_text(15, 30, 14) + row_text(16, 30, 14);
+      if (fields != fields_) {
+        if (!fields_.empty()) still_us_ = std::max(still_us_, now - changed_us_);
+        fields_ = fields;
+        changed_us_ = now;
+      }
+      host.at(now + kTick_us, tick_);
+    };
+    last_tick_us_ = pc::now_us();
+    host.at(last_tick_us_ + kTick_us, tick_);
+  }
+  static constexpr uint64_t kTick_us = 5000;
+  bool paced_ = false;
+  std::function<void()> tick_;
+  uint64_t credit_ = 0, last_tick_us_ = 0, changed_us_ = 0, still_us_ = 0;
+  std::string fields_;
 
   // Bytes the remote sends next.
   void remote(const std::string& bytes) { remote_ += bytes; }
@@ -251,24 +287,43 @@ TEST_F(ZokTest, ResumeOnlyAbove3000Bytes) {
 }
 
 TEST_F(ZokTest, SenderFailures) {
+  const auto answer = [](const char* text) {
+    return [text](int, const std::string&) { return std::string(text); };
+  };
   struct Case {
     const char* acceptance;
     std::function<std::string(int, const std::string&)> packet;
     const char* message;
+    bool break_sent;  // the receiver, waiting for packets, is told
   } cases[] = {
-      {"", nullptr, "Time out"},
-      {"?\r", nullptr, "Pas de réponse là bas!"_cp437},
-      {"!03 99999\r", nullptr, "Erreur de taille !!!"},
-      {"!03\r", [](int, const std::string&) { return std::string("?\r"); }, "Plus de 5 Retries !"},
-      {"!03\r", [](int, const std::string&) { return std::string("#BREAK#\r"); },
-       "Abandon du Remote."},
+      {"", nullptr, "Time out", false},
+      {"?\r", nullptr, "Pas de réponse là bas!"_cp437, false},
+      {"!03 99999\r", nullptr, "Erreur de taille !!!", true},
+      {"!03\r", answer("?\r"), "Plus de 5 Retries !", true},
+      {"!03\r", answer("#BREAK#\r"), "Abandon du Remote.", false},
+      {"!03\r", answer(""), "Time out", true},
+      // A damaged "!" may stand for a packet already written: not sent again.
+      {"!03\r", answer("%\r"), "Acquit illisible !", true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     messages.clear();
     const std::string out = send("f.bin", std::string(4000, 'f'), c.acceptance, c.packet);
-    EXPECT_TRUE(saw(c.message)) << c.message;
+    EXPECT_TRUE(saw(c.message));
     EXPECT_EQ(out.find("@@!@@\r", 7), std::string::npos) << "no end line after a failure";
+    EXPECT_EQ(out.find("\r#BREAK#\r") != std::string::npos, c.break_sent);
+    if (c.message == std::string("Acquit illisible !"))
+      // Header (three CRs), one packet line, the break line (two).
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\r'), 3 + 1 + 2) << "not sent again";
   }
+}
+
+TEST_F(ZokTest, HeaderAnswerComesAfterOtherLines) {
+  // The answering program's modem set-up reaches the caller first.
+  const std::string out = send("m.bin", random_text(5000, 6), "AT&F&A3&B1&H1\rOK\r!03\r");
+  EXPECT_TRUE(saw("Transfert Reussi !"));
+  EXPECT_EQ(receive(out), good_answers(out));
+  EXPECT_TRUE(read_file("dl/m.bin") == random_text(5000, 6));
 }
 
 TEST_F(ZokTest, UserStopsTheSenderWithABreakLine) {
@@ -313,6 +368,26 @@ TEST_F(ZokTest, CommandLineSendsEveryMatchAsItsOwnTransfer) {
   std::vector<char*> argv3;
   for (std::string& w : other) argv3.push_back(w.data());
   EXPECT_EQ(command_line_send(2, argv3.data()), -1);
+}
+
+// At 57600 bauds a packet line takes about 0.7 s: the window must follow
+// it, sending as well as receiving.
+TEST_F(ZokTest, WindowMovesAtLeastTwiceASecondOnAPacedLine) {
+  const std::string data = random_text(100'000, 12);
+  const std::string out = send("p.bin", data);
+  line_settings.speed = 57600;
+  pace(5760);
+  // The receive: the lines arrive at the line's pace.
+  EXPECT_EQ(receive(out), good_answers(out));
+  EXPECT_TRUE(read_file("dl/p.bin") == data);
+  EXPECT_LE(still_us_, 500'000u) << "receiving";
+  // The send: the lines leave at the line's pace.
+  still_us_ = 0;
+  fields_.clear();
+  const std::string again = send("p.bin", data);
+  EXPECT_TRUE(saw("Transfert Reussi !"));
+  EXPECT_LE(still_us_, 500'000u) << "sending";
+  EXPECT_GT(pc::now_us(), 2 * 100'000 * uint64_t{1'000'000} / 5760) << "both at the line's pace";
 }
 
 // The sender's lines replayed by a remote that sends a line again when it
