@@ -39,5 +39,10 @@ extern ZokProgress zok_progress;
 // it with Ctrl-X (the file is then closed and "#BREAK#" sent).
 int zok_send_packet(const char* line, int length, SendMode mode);
 
+// Sends CR "#BREAK#" CR and waits until it has left the queue: the
+// command-line send ends the program right after, and the port closed
+// then would take the line away unsent.
+void zok_send_break();
+
 // The speed the progress fields use while a transfer runs.
 extern int32_t zok_current_speed;

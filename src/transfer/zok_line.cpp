@@ -9,6 +9,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "transfer/line_output.h"
 #include "transfer/status_window.h"
@@ -133,6 +134,13 @@ int zok_read_line(int timeout_s) {
   }
 }
 
+void zok_send_break() {
+  line_put(kCr);
+  line_write_text(kBreak);
+  line_put(kCr);
+  wait_transmit_drained(line_settings.port);
+}
+
 int zok_send_packet(const char* line, int length, SendMode mode) {
   const int port = line_settings.port;
   on_wire = LineOnWire{port, 0, 0};
@@ -142,9 +150,7 @@ int zok_send_packet(const char* line, int length, SendMode mode) {
     pc::dos_close(transfer_handle);
     transfer_handle = pc::kDosNoHandle;
     delay_ms(2000);
-    line_put(kCr);
-    line_write_text(kBreak);
-    line_put(kCr);
+    zok_send_break();
     return 0;
   };
   for (int i = 0; i < length;) {

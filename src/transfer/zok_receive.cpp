@@ -190,7 +190,7 @@ void run_receive() {
     if (count > 0 && pc::dos_write(handle, bytes, static_cast<uint32_t>(count)) != count) {
       // A file the disk did not take whole is not reported as received.
       pc::dos_close(handle);
-      line_write_text("\r#BREAK#\r");
+      zok_send_break();
       window.message("Erreur Ecriture fichier!");
       alarm_beep(2);
       delay_ms(2000);

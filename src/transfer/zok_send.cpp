@@ -42,14 +42,14 @@ void end_with(const char* message, int beeps) {
 // the end of this file.
 void give_up(const char* message, int beeps) {
   end_with(message, beeps);
-  line_write_text("\r#BREAK#\r");
+  zok_send_break();
 }
 
 // zok_read_line failed (its message is shown); the receiver is told unless
 // it broke off itself.
 void line_wait_failed() {
   close_file();
-  if (zok_line_end != ZokLineEnd::remote_break) line_write_text("\r#BREAK#\r");
+  if (zok_line_end != ZokLineEnd::remote_break) zok_send_break();
 }
 
 // The answer to the header: an acceptance ("!") or a refusal ("?"). Other

@@ -30,6 +30,8 @@ const char* verb_name(uint8_t verb) {
   }
 }
 
+}  // namespace
+
 int listen_loopback(uint16_t* port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -44,8 +46,6 @@ int listen_loopback(uint16_t* port) {
   *port = ntohs(address.sin_port);
   return fd;
 }
-
-}  // namespace
 
 int connect_loopback(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

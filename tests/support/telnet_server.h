@@ -88,6 +88,9 @@ class TelnetServer {
 // A loopback TCP port that nothing listens on (connecting is refused).
 // A blocking client socket connected to 127.0.0.1:port; -1 on failure.
 int connect_loopback(uint16_t port);
+// A socket listening on 127.0.0.1 at a port the kernel chose (written to
+// `port`); -1 on failure.
+int listen_loopback(uint16_t* port);
 uint16_t unused_tcp_port();
 
 }  // namespace zoka_test
