@@ -22,20 +22,6 @@ bool backlog_allocate() {
   return backlog_init();
 }
 
-uint16_t backlog_next(uint16_t pos) {
-  return pos >= backlog.capacity ? 0 : pos + 1;
-}
-
-void backlog_store(uint8_t byte) {
-  if (!backlog.buffer) return;
-  backlog.buffer[backlog.write_pos] = byte;
-  backlog.write_pos = backlog_next(backlog.write_pos);
-  if (backlog.fill < backlog.capacity)
-    ++backlog.fill;
-  else
-    backlog.oldest_pos = backlog_next(backlog.oldest_pos);
-}
-
 // The fill always counts the bytes really held: an empty ring gives
 // nothing back, and a full one shrinks by the byte taken (it would
 // otherwise keep dropping its oldest byte for a slot that is free).

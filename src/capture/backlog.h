@@ -18,7 +18,18 @@ extern Backlog backlog;
 // Allocates and clears the ring; false when there is no memory for it.
 bool backlog_init();
 bool backlog_allocate();  // same as backlog_init
-void backlog_store(uint8_t byte);
-void backlog_unstore();
 // The position after `pos` in the ring.
-uint16_t backlog_next(uint16_t pos);
+inline uint16_t backlog_next(uint16_t pos) {
+  return pos >= backlog.capacity ? 0 : static_cast<uint16_t>(pos + 1);
+}
+// Inline: every byte shown passes here.
+inline void backlog_store(uint8_t byte) {
+  if (!backlog.buffer) return;
+  backlog.buffer[backlog.write_pos] = byte;
+  backlog.write_pos = backlog_next(backlog.write_pos);
+  if (backlog.fill < backlog.capacity)
+    ++backlog.fill;
+  else
+    backlog.oldest_pos = backlog_next(backlog.oldest_pos);
+}
+void backlog_unstore();

@@ -49,10 +49,15 @@ void publish_geometry() {
   bda_write16(kBdaCharHeight, s.char_height);
 }
 
-void publish_cursor() {
+void publish_cursor_position() {
   const VideoState& s = g_video.state;
   bda_write8(kBdaCursorPositions, s.cursor_col);
   bda_write8(kBdaCursorPositions + 1, s.cursor_row);
+}
+
+void publish_cursor() {
+  const VideoState& s = g_video.state;
+  publish_cursor_position();
   bda_write8(kBdaCursorShape, s.cursor_end);
   bda_write8(kBdaCursorShape + 1, s.cursor_start);
 }
@@ -207,7 +212,9 @@ void bios_set_cursor_position(uint8_t col, uint8_t row) {
   VideoState& s = video().state;
   s.cursor_col = col;
   s.cursor_row = row;
-  publish_cursor();
+  // Every character written moves the cursor: the shape, unchanged, is
+  // left as it was published.
+  publish_cursor_position();
 }
 
 void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t left, uint8_t top, uint8_t right,

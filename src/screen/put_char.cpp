@@ -5,8 +5,8 @@
 
 namespace {
 
-// At the right margin: wrap (and scroll) or stay on the margin.
-void put_char_at_margin(uint8_t ch) {
+// Any cursor: at the right margin it wraps (and scrolls) or stays.
+void put_char_anywhere(uint8_t ch) {
   ScreenState& s = screen_state;
   MousePointerOff pointer_off(s.cursor_row, s.cursor_row);
   if (uint8_t* cell = cell_at(s.cursor_col, s.cursor_row)) {
@@ -34,22 +34,5 @@ void put_char_at_margin(uint8_t ch) {
 }  // namespace
 
 void put_char(uint8_t ch) {
-  ScreenState& s = screen_state;
-  const uint8_t col = s.cursor_col;
-  const uint8_t row = s.cursor_row;
-  // Most characters land left of the margin, on the screen, with no mouse
-  // pointer to take off: one cell written and the cursor one step right.
-  // The fields are read before the cell is written, which may alias them.
-  if (col < s.right_margin && col < s.max_col && row <= s.max_row && !mouse_pointer_shown()) {
-    const int index = row * (s.max_col + 1) + col;
-    const uint8_t attr = s.text_attr;
-    if (index < screen_cells()) {
-      uint8_t* memory = screen_memory();
-      memory[2 * index] = ch;
-      memory[2 * index + 1] = attr;
-    }
-    goto_xy(static_cast<uint8_t>(col + 1), row);
-    return;
-  }
-  put_char_at_margin(ch);
+  if (!put_char_inside_row(ch)) put_char_anywhere(ch);
 }

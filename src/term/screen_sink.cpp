@@ -99,7 +99,7 @@ void sink_carriage_return() {
 
 }  // namespace
 
-void screen_sink_glyph(uint8_t byte) {
+void screen_sink_glyph_anywhere(uint8_t byte) {
   // Shift the rest of the row right; the cell in the last column is lost.
   if (insert_mode) insert_blanks(1, kSpace);
   put_char(byte);

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "base/fold_ascii.h"
+#include "capture/backlog.h"
+#include "screen/cells.h"
 #include "screen/keyboard.h"
 #include "serial/line_settings.h"
 
@@ -57,8 +59,16 @@ void qnx_step();
 
 void screen_sink(uint8_t byte);
 // A byte the sink draws as a glyph (none of its controls: not ENQ, BEL,
-// BS, TAB, LF, CR or space), without its dispatch.
-void screen_sink_glyph(uint8_t byte);
+// BS, TAB, LF, CR or space), without its dispatch. Inline for the common
+// case: no insert mode, the cursor inside the row.
+void screen_sink_glyph_anywhere(uint8_t byte);
+inline void screen_sink_glyph(uint8_t byte) {
+  if (!insert_mode && put_char_inside_row(byte)) {
+    backlog_store(byte);
+    return;
+  }
+  screen_sink_glyph_anywhere(byte);
+}
 void aux_echo(uint8_t byte);
 void aux_relay();
 void show_doorway_on();
