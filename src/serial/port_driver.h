@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "pc/cpu.h"
+#include "pc/machine.h"
+
 struct PortState {
   uint8_t vector;
   uint8_t irq_bit;
@@ -35,7 +38,8 @@ void port_close(int port);
 bool port_is_open(int port);
 void port_put(int port, uint8_t byte);
 void port_put_text(int port, const char* text);
-uint8_t port_get(int port);
+// Inline below: the terminal and the transfers call it for every byte.
+inline uint8_t port_get(int port);
 // The bulk forms of port_get and port_put, for code that moves blocks.
 // port_get_block takes up to `max` queued bytes, never waits, and leaves
 // RTS as that many port_get calls would. port_put_block queues as many of
@@ -51,7 +55,7 @@ size_t port_put_block(int port, const uint8_t* bytes, size_t count);
 // closed, or `stop` (asked before each wait, may be empty) said to stop.
 bool port_wait_tx_room(int port, size_t bytes, const std::function<bool()>& stop = {});
 void port_unget(int port, uint8_t byte);
-bool port_rx_ready(int port);
+inline bool port_rx_ready(int port);
 uint16_t port_tx_free(int port);
 uint16_t port_tx_pending(int port);
 void port_flush_tx(int port);
@@ -66,3 +70,31 @@ void port_set_address(int port, uint16_t base, uint8_t irq);
 uint16_t port_base_address(int port);
 int port_irq(int port);
 void setup_flow_control(int port);
+
+// What the inline port_get leaves to the driver's files: an empty or
+// closed port, and a count at or above the RTS threshold.
+uint8_t port_get_rts_or_empty(int port);
+
+inline bool port_is_readable(int port) {
+  return port >= 1 && port <= 4 && port_table[port].is_open != 0;
+}
+
+inline uint8_t port_get(int port) {
+  if (!port_is_readable(port)) return 0;
+  PortState& p = port_table[port];
+  if (p.rx_count == 0 || (p.rts_control && p.rx_count - 1 >= p.rx_high))
+    return port_get_rts_or_empty(port);
+  const uint8_t byte = p.rx_buffer[p.rx_tail];
+  p.rx_tail = static_cast<uint16_t>(p.rx_tail + 1u == p.rx_slots ? 0 : p.rx_tail + 1u);
+  pc::InterruptsOff interrupts_off;
+  --p.rx_count;
+  return byte;
+}
+
+// The program polls this in its loops: an empty answer is where it would
+// otherwise wait, so the machine gets a (rate-limited) service point.
+inline bool port_rx_ready(int port) {
+  if (!port_is_readable(port)) return false;
+  if (port_table[port].rx_count == 0) pc::service_point();
+  return port_table[port].rx_count > 0;
+}

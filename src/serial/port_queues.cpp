@@ -83,7 +83,7 @@ void port_put_text(int port, const char* text) {
   for (size_t i = 0; i < length; ++i) port_put(port, static_cast<uint8_t>(text[i]));
 }
 
-uint8_t port_get(int port) {
+uint8_t port_get_rts_or_empty(int port) {
   if (!open_port(port)) return 0;
   PortState& p = port_table[port];
   if (p.rx_count == 0) return 0;
@@ -135,14 +135,8 @@ void port_unget(int port, uint8_t byte) {
   }
 }
 
-// The program polls these in its loops: an empty answer is where it would
-// otherwise wait, so the machine gets a (rate-limited) service point.
-bool port_rx_ready(int port) {
-  if (!open_port(port)) return false;
-  if (port_table[port].rx_count == 0) pc::service_point();
-  return port_table[port].rx_count > 0;
-}
-
+// An empty or full answer is where the program would otherwise wait, so
+// the machine gets a (rate-limited) service point.
 uint16_t port_tx_free(int port) {
   if (!open_port(port)) return 0;
   const PortState& p = port_table[port];

@@ -24,6 +24,7 @@ void FdStream::open(int fd, TelnetCodec* codec) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   watch_ = loop_.watch_fd(fd, 0, [this](short revents) { handle(revents); });
+  events_ = 0;
   update_events();
 }
 
@@ -55,6 +56,10 @@ void FdStream::update_events() {
     if (reading_ && !rx_.full() && reply_room) events |= POLLIN;
     if (!tx_.empty()) events |= POLLOUT;
   }
+  // Writes and reads come many times between two polls and mostly change
+  // nothing: the loop's table is looked up only for a change.
+  if (events == events_) return;
+  events_ = events;
   loop_.set_events(watch_, events);
 }
 
