@@ -4,10 +4,13 @@
 // and vim take turns, round after round, on the same pty size and TERM;
 // the median of the rounds is reported with the lowest and highest. A
 // printf that writes the same markers and nothing else shows what
-// starting any program on the pty costs.
+// starting any program on the pty costs. A copy of the program among
+// 1500 other files, as in /usr/bin, shows what its folder costs (start-up
+// looks there for the companion module and for copies a save left).
 // Targets: first frame within 4 ms of the work around the start-up pause,
 // peak memory under 4 MB (no sound played), idle below 1% of one core.
 // The first argument sets the rounds (default 9).
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,6 +99,22 @@ double run_to_end_ms(const std::string& path, const std::vector<std::string>& ar
   return duration<double, std::milli>(steady_clock::now() - start).count();
 }
 
+// A copy of the program in a fresh folder with `others` empty files.
+std::string installed_copy(const std::string& program, int others) {
+  char pattern[] = "/tmp/zoka-startup-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return "";
+  const std::string folder = pattern;
+  for (int i = 0; i < others; ++i) {
+    const int fd = open((folder + "/program" + std::to_string(i)).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+  }
+  const std::string copy = folder + "/zoka";
+  std::filesystem::copy_file(program, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  return copy;
+}
+
 struct Rounds {
   std::vector<double> frame, peak, version;
   bool failed = false;
@@ -112,8 +132,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> vim_markers{"\x1b[?1049h", "Vi IMproved"};
   const std::vector<std::string> vim_args{"-u", "NONE", "-i", "NONE"};
 
+  const std::string installed = installed_copy(zoka, 1500);
   Rounds ours, theirs;
-  std::vector<double> floor;
+  std::vector<double> floor, crowded;
   for (int round = 0; round < rounds; ++round) {
     const Start start = start_once(zoka, {}, {"ZOKA_COM3=loop"}, zoka_markers);
     const double version = run_to_end_ms(zoka, {"--version"});
@@ -122,6 +143,8 @@ int main(int argc, char** argv) {
     ours.peak.push_back(start.peak_kb);
     ours.version.push_back(version);
     floor.push_back(start_once(kPrintf, {"\\033[?1049hALT-Z"}, {}, zoka_markers).first_frame_ms);
+    crowded.push_back(start_once(installed, {}, {"ZOKA_COM3=loop"}, zoka_markers).first_frame_ms -
+                      kStartPauseMs);
     if (!have_vim) continue;
     const Start reference = start_once(kVim, vim_args, {}, vim_markers);
     theirs.frame.push_back(reference.first_frame_ms);
@@ -139,6 +162,7 @@ int main(int argc, char** argv) {
   print_spread("zoka: start to first frame, less the pause", "ms", frame);
   if (have_vim) print_spread("vim:  start to first frame", "ms", spread_of(theirs.frame));
   print_spread("printf of the same markers (start-up floor)", "ms", spread_of(floor));
+  print_spread("zoka among 1500 files, less the pause", "ms", spread_of(crowded));
   print_spread("zoka: peak memory (VmHWM) once drawn", "kB", peak);
   if (have_vim) print_spread("vim:  peak memory (VmHWM) once drawn", "kB", spread_of(theirs.peak));
   print_spread("zoka --version, whole run", "ms", spread_of(ours.version));
@@ -154,6 +178,7 @@ int main(int argc, char** argv) {
   const double cpu = program.cpu_seconds() - cpu_before;
   std::printf("idle CPU over %.1f s: %.3f s = %.2f%% of one core\n", wall, cpu, 100.0 * cpu / wall);
 
+  std::filesystem::remove_all(std::filesystem::path(installed).parent_path());
   const bool ok =
       frame.median < kFirstFrameTargetMs && peak.high < kPeakTargetKb && cpu / wall < 0.01;
   std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
