@@ -54,7 +54,9 @@ std::string output_of(const std::string& command) {
 // Each library hidden in a mount namespace of its own (empty in place of
 // the file), as on a machine without its package.
 TEST(LineLibraries, OneNotInstalledFailsTheCallWithOneLineNamingItsPackage) {
-  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespace here";
+  const std::string probe = "unshare -m sh -c \"mount --bind /dev/null '" +
+                            library_file("libwslay.so.1") + "'\" 2>/dev/null";
+  if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "no mount namespace here";
   struct Case {
     const char* soname;
     const char* line;
