@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 void line_put(uint8_t byte);
 void line_write(const uint8_t* bytes, size_t count);
@@ -12,3 +13,8 @@ void line_write_text(const char* text);
 void wait_tx_room(uint16_t room);
 // The same, asking `stop` while it waits; false when `stop` said so.
 bool wait_tx_room_unless(uint16_t room, bool (*stop)());
+// Waits until the transmit queue is empty. On the way `follow` is told
+// how many of the last `queued` bytes put in it have left, each time the
+// line takes more, and once they all have; false when `stop` said so.
+bool wait_line_sent(size_t queued, const std::function<void(size_t)>& follow,
+                    const std::function<bool()>& stop);

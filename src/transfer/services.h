@@ -17,6 +17,8 @@ int wait_byte(int period_s, int periods);
 
 // Reads and drops bytes until the line has been quiet for a 1-second period.
 void purge_line();
+// Takes a waiting key: true when it is Ctrl-X, the transfers' stop key.
+bool ctrl_x_pressed();
 
 // --- what the menus hand to the protocols
 constexpr int kNameBufferSize = 90;
@@ -66,5 +68,10 @@ int32_t show_speed(uint32_t start_s, uint32_t now_s, int32_t bytes);
 void show_remaining(int32_t speed, int32_t total, int32_t bytes);
 // Shows the kept remaining count again with the time left at `speed`.
 void show_remaining_again(int32_t speed);
+// True at most once a quarter of a second: a block or a line that takes
+// longer shows its progress that often as it passes.
+bool progress_refresh_due();
+// When the next refresh falls due, on the machine's clock (µs).
+uint64_t progress_refresh_at();
 // The seconds clock of the transfers (monotonic).
 uint32_t transfer_clock_s();

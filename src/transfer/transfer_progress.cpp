@@ -8,7 +8,20 @@
 
 namespace {
 int32_t remaining_count = 0;
+constexpr uint64_t kRefresh_us = 250'000;
+uint64_t next_refresh_us = 0;
 }  // namespace
+
+bool progress_refresh_due() {
+  const uint64_t now = pc::now_us();
+  if (now < next_refresh_us) return false;
+  next_refresh_us = now + kRefresh_us;
+  return true;
+}
+
+uint64_t progress_refresh_at() {
+  return next_refresh_us;
+}
 
 uint32_t transfer_clock_s() {
   return static_cast<uint32_t>(pc::now_us() / 1000000);

@@ -41,3 +41,7 @@ void purge_line() {
   while (wait_byte(1, 1) != kWaitTimeout) {
   }
 }
+
+bool ctrl_x_pressed() {
+  return key_waiting() && get_key() == kCtrlX;
+}

@@ -123,6 +123,12 @@ int xmodem_receive(int block_size, int handle) {
       if (byte == kWaitTimeout) return fail_with_cancel("    Time Out !!!");
       if (byte == kWaitUserAbort) return fail_with_cancel("Abandon utilisateur !!!");
       block[i] = static_cast<uint8_t>(byte);
+      // A long block shows its bytes as they come; a bad one is taken
+      // off again by the next count.
+      if (progress_refresh_due()) {
+        show_number(kRemainingRow, received + i + 1);
+        show_speed(start, transfer_clock_s(), received + i + 1);
+      }
     }
     const uint8_t* data = block + 2;
     const bool good = check_is_good(data, size, data + size, crc_mode);

@@ -18,6 +18,7 @@ using namespace xmodem;
 namespace {
 
 constexpr int kStartTimeouts = 5;
+
 constexpr int kMaxRetries = 10;
 constexpr int kMaxErrors = 30;
 
@@ -57,6 +58,7 @@ int xmodem_send(int block_size, int handle) {
   uint8_t number = 1;
   int errors = 0;
   int32_t remaining = file_size;
+  int32_t block_data = 0;  // file bytes in the block being sent
   int length = 0;
   bool resend = false;
   const uint32_t start = transfer_clock_s();
@@ -91,8 +93,21 @@ int xmodem_send(int block_size, int handle) {
         length = size + 4;
       }
       remaining -= got;
+      block_data = got;
     }
     line_write(block, static_cast<size_t>(length));
+    // The block is sent once it has left the queue: the remaining count
+    // follows it there, and the wait for its answer starts when the
+    // receiver can give one.
+    const auto follow = [&](size_t gone) {
+      if (!progress_refresh_due()) return;
+      const int32_t unsent =
+          static_cast<int32_t>(block_data * (length - static_cast<int>(gone)) / length);
+      show_number(kRemainingRow, remaining + unsent);
+      show_speed(start, transfer_clock_s(), file_size - remaining - unsent);
+    };
+    if (!wait_line_sent(static_cast<size_t>(length), follow, ctrl_x_pressed))
+      return fail_with_cancel("Abandon Utilisateur.");
 
     answer = wait_byte(1, 5);
     if (answer == kWaitUserAbort) return fail_with_cancel("Abandon Utilisateur.");

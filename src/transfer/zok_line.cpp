@@ -23,15 +23,6 @@ constexpr uint8_t kCr = 0x0D;
 constexpr int kProgressChars = 101;
 constexpr int kProgressBytes = 66;
 constexpr char kBreak[] = "#BREAK#";
-// The speed and time left follow a long line at least this often.
-constexpr uint64_t kRefresh_us = 250'000;
-
-uint64_t next_refresh_us = 0;
-
-bool ctrl_x_pressed() {
-  return key_waiting() && get_key() == kCtrlX;
-}
-
 int line_failure(ZokLineEnd end, const char* message) {
   zok_line_end = end;
   zok_window.message(message);
@@ -43,10 +34,7 @@ int line_failure(ZokLineEnd end, const char* message) {
 // `line_chars` of the line in progress have passed: the speed and the time
 // left are shown again once the refresh period is over.
 void refresh_progress(int line_chars) {
-  if (!zok_progress.active) return;
-  const uint64_t now = pc::now_us();
-  if (now < next_refresh_us) return;
-  next_refresh_us = now + kRefresh_us;
+  if (!zok_progress.active || !progress_refresh_due()) return;
   const int32_t estimate =
       zok_progress.bytes_done + static_cast<int32_t>(line_chars / kProgressChars * kProgressBytes);
   const int32_t speed = show_speed(zok_progress.start_s, transfer_clock_s(), estimate);
@@ -63,16 +51,19 @@ struct LineOnWire {
 };
 LineOnWire on_wire;
 
-void follow_line_on_wire() {
-  // What is still queued ends with the line: what it holds ahead of the
-  // line has gone first.
-  const int left = port_tx_pending(on_wire.port);
-  const int passed = on_wire.queued > left ? on_wire.queued - left : 0;
+void follow_passed(int passed) {
   while ((on_wire.steps_shown + 1) * kProgressChars <= passed) {
     ++on_wire.steps_shown;
     show_remaining(zok_current_speed, 0, kProgressBytes);
   }
   refresh_progress(passed);
+}
+
+void follow_line_on_wire() {
+  // What is still queued ends with the line: what it holds ahead of the
+  // line has gone first.
+  const int left = port_tx_pending(on_wire.port);
+  follow_passed(on_wire.queued > left ? on_wire.queued - left : 0);
 }
 
 bool follow_line_or_stop() {
@@ -129,7 +120,7 @@ int zok_read_line(int timeout_s) {
       if (now > limit) return line_failure(ZokLineEnd::time_out, "Time out");
       deadline = limit + 1;
     }
-    if (zok_progress.active && next_refresh_us < deadline) deadline = next_refresh_us;
+    if (zok_progress.active && progress_refresh_at() < deadline) deadline = progress_refresh_at();
     pc::wait_for_event(deadline);
   }
 }
@@ -169,7 +160,8 @@ int zok_send_packet(const char* line, int length, SendMode mode) {
   // The line is sent once it has left the queue: the window follows it
   // at the line's pace, a Ctrl-X meanwhile still breaks, and the wait for
   // its acknowledgement starts when the receiver can give one.
-  if (!wait_tx_room_unless(port_table[port].tx_size, follow_line_or_stop)) return stopped();
-  follow_line_on_wire();
+  const auto follow = [](size_t passed) { follow_passed(static_cast<int>(passed)); };
+  if (!wait_line_sent(static_cast<size_t>(on_wire.queued), follow, ctrl_x_pressed))
+    return stopped();
   return 1;
 }

@@ -142,4 +142,39 @@ TEST_F(XmodemTest, SenderGivesUpOnASilentReceiver) {
   EXPECT_EQ(message(), " Time-out de mon côté"_cp437);
 }
 
+// At 9600 bauds a 1 KB block takes over a second: the window shows its
+// progress as it passes, receiving and sending.
+TEST_F(XmodemTest, WindowMovesAtLeastTwiceASecondThroughLongBlocks) {
+  std::string data;
+  for (int i = 0; i < 30 * 1024; ++i) data += static_cast<char>(i * 7);
+  std::string blocks;
+  for (int n = 1; n <= 30; ++n)
+    blocks += block(static_cast<uint8_t>(n), data.substr((n - 1) * 1024, 1024));
+  line_settings.speed = 9600;
+  pace(960);
+  remote(blocks + kEot);
+  EXPECT_EQ(receive(1024), 1);
+  EXPECT_EQ(read_file("got"), data);
+  EXPECT_LE(still_us_, 500'000u) << "receiving";
+
+  still_us_ = 0;
+  fields_.clear();
+  // The remote acknowledges each block once all of it has come.
+  size_t scanned = 0;
+  line.on_write = [&] {
+    const std::string& out = line.sent();
+    while (scanned < out.size()) {
+      const size_t length = out[scanned] == '\x02' ? 1029 : out[scanned] == kSoh ? 133 : 1;
+      if (out.size() - scanned < length) break;
+      scanned += length;
+      remote(std::string(1, kAck));
+    }
+  };
+  remote("C");
+  EXPECT_EQ(send(1024, data), 1);
+  line.on_write = nullptr;
+  EXPECT_LE(still_us_, 500'000u) << "sending";
+  EXPECT_GT(pc::now_us(), 2 * 30 * 1029 * uint64_t{1'000'000} / 960) << "both at the line's pace";
+}
+
 }  // namespace
