@@ -42,33 +42,23 @@ int ansi_parse_params(const uint8_t* sequence, int final_index, int16_t params[4
   return count;
 }
 
-// Reads the byte as ansi_parse_params would read it at the end: a run of
-// digits is one parameter, a ';' where a parameter may start is an empty
-// one, and a ';' right after digits announces the next.
-void ansi_store_parameter_byte(uint8_t byte) {
+// The parameters come out as ansi_parse_params reads them at the end: a
+// run of digits is one parameter, a ';' where a parameter may start is an
+// empty one, and a ';' right after digits announces the next. Kept out of
+// line: the byte dispatch, which calls it, is then small enough to be
+// inlined into the step (measured: a tenth of the step's time).
+[[gnu::noinline]] void ansi_store_parameter_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
   a.sequence[a.parser_state++] = byte;
   if (is_digit(byte)) {
-    const int digit = byte - '0';
-    if (a.param_phase == kParamDigits) {
-      int16_t& value = a.params[a.param_count - 1];
-      const int next = value * 10 + digit;
-      value = static_cast<int16_t>(next > kLargestValue ? kLargestValue : next);
-    } else if (a.param_phase != kParamIgnored) {
-      if (a.param_count < 4) {
-        a.params[a.param_count++] = static_cast<int16_t>(digit);
-        a.param_phase = kParamDigits;
-      } else {
-        a.param_phase = kParamIgnored;
-      }
-    }
+    const int value = a.param_value * 10 + (byte - '0');
+    a.param_value = static_cast<int16_t>(value > kLargestValue ? kLargestValue : value);
+    a.param_digits = 1;
   } else if (byte == ';') {
-    if (a.param_phase == kParamDigits || a.param_phase == kParamIgnored) {
-      a.param_phase = kParamAfterDigits;
-    } else {
-      if (a.param_count < 4) ++a.param_count;
-      a.param_phase = kParamStart;
-    }
+    if (a.param_fields < 4) a.params[a.param_fields++] = a.param_value;
+    a.param_digits_before = a.param_digits;
+    a.param_digits = 0;
+    a.param_value = 0;
   } else {
     a.param_other = 1;
   }
@@ -77,6 +67,10 @@ void ansi_store_parameter_byte(uint8_t byte) {
 int ansi_sequence_params(int final_index) {
   AnsiState& a = ansi_state;
   if (a.param_other) return ansi_parse_params(a.sequence, final_index, a.params);
-  if (a.param_phase == kParamAfterDigits && a.param_count < 4) return a.param_count + 1;
-  return a.param_count;
+  const int fields = a.param_fields;
+  a.params[fields] = a.param_value;
+  if (fields == 4) return 4;
+  // The last parameter counts when it has digits, or when it follows a
+  // ';' that ended digits: ";" is one parameter, "1;" and "1;;" are two.
+  return fields + (a.param_digits || (fields > 0 && a.param_digits_before) ? 1 : 0);
 }

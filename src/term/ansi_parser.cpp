@@ -114,36 +114,35 @@ void parse_any_byte(uint8_t byte) {
   ansi_show_glyph(byte);
 }
 
-// What the common bytes do in each parser state (ground, after ESC, inside
-// a sequence) while neither the SAUCE filter nor a designation waits. One
-// look-up and one jump per byte: art alternates text and colour changes
-// too often for a chain of tests to be guessed right.
+// What the common bytes do in the ground state and inside a sequence
+// while neither the SAUCE filter nor a designation waits; every other byte
+// goes to parse_any_byte.
 enum ByteClass : uint8_t {
-  kAnyByte,  // parse_any_byte decides
+  kAnyByte,
   kGlyph,
   kSinkControl,  // a control the screen sink handles (CR, LF, BS, space...)
   kEscape,
-  kSequenceStart,
   kParameter,
   kFinal,
 };
 
-constexpr auto kByteClasses = [] {
-  std::array<std::array<ByteClass, 256>, 3> table{};
+struct ByteClasses {
+  std::array<ByteClass, 256> ground{};
+  std::array<ByteClass, 256> sequence{};
+};
+
+constexpr ByteClasses kByteClasses = [] {
+  ByteClasses classes;
   for (int byte = 0; byte < 256; ++byte) {
-    if (byte > ' ' && byte != kDel && byte != kCsi) table[0][byte] = kGlyph;
+    if (byte > ' ' && byte != kDel && byte != kCsi) classes.ground[byte] = kGlyph;
     if (byte >= 1 && byte <= ' ' && byte != kFormFeed && byte != kDc2 && byte != 0x1A &&
         byte != kAnsiEsc)
-      table[0][byte] = kSinkControl;
-    if (byte >= '0' && byte <= '?') table[2][byte] = kParameter;
-    if (kFinalBytes[byte] && byte != 'M') table[2][byte] = kFinal;
+      classes.ground[byte] = kSinkControl;
+    if (byte >= '0' && byte <= '?') classes.sequence[byte] = kParameter;
+    if (kFinalBytes[byte] && byte != 'M') classes.sequence[byte] = kFinal;
   }
-  for (auto& state : table) {
-    state[kAnsiEsc] = kEscape;
-    state[kCsi] = kSequenceStart;
-  }
-  table[1]['['] = kSequenceStart;
-  return table;
+  classes.ground[kAnsiEsc] = kEscape;
+  return classes;
 }();
 
 }  // namespace
@@ -152,6 +151,9 @@ void ansi_show_glyph(uint8_t byte) {
   screen_sink(ansi_glyph(byte));
 }
 
+// A few tests on the byte's class rather than one jump through a table:
+// the jump's target changes with nearly every byte of art (text, ESC, '[',
+// digits, final) and was guessed wrong far more often.
 void ansi_parse_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
   if (ansi_end_of_file_watching || a.designation_pending) {
@@ -159,30 +161,34 @@ void ansi_parse_byte(uint8_t byte) {
     return;
   }
   const uint8_t state = a.parser_state;
-  switch (kByteClasses[state < 2 ? state : 2][byte]) {
-    case kGlyph:
-      screen_sink_glyph(ansi_glyph(byte));
+  if (state >= 2) {
+    const ByteClass c = kByteClasses.sequence[byte];
+    // The last cell of the sequence is kept for its final byte.
+    if (c == kParameter && state < kAnsiSequenceSize - 1) {
+      ansi_store_parameter_byte(byte);
       return;
-    case kSinkControl:
-      screen_sink(byte);
-      return;
-    case kEscape:
-      start_escape();
-      return;
-    case kSequenceStart:
-      ansi_start_sequence();
-      return;
-    case kParameter:
-      if (state < kAnsiSequenceSize - 1) {
-        ansi_store_parameter_byte(byte);
-        return;
-      }
-      break;
-    case kFinal:
+    }
+    if (c == kFinal) {
       end_sequence(byte);
       return;
-    case kAnyByte:
-      break;
+    }
+  } else if (state == 0) {
+    const ByteClass c = kByteClasses.ground[byte];
+    if (c == kGlyph) {
+      screen_sink_glyph(ansi_glyph(byte));
+      return;
+    }
+    if (c == kEscape) {
+      start_escape();
+      return;
+    }
+    if (c == kSinkControl) {
+      screen_sink(byte);
+      return;
+    }
+  } else if (byte == '[') {
+    ansi_start_sequence();
+    return;
   }
   parse_any_byte(byte);
 }

@@ -24,20 +24,16 @@ struct AnsiState {
   AnsiSavedCursor saved;            // ESC 7 / ESC 8 and CSI s / CSI u
   uint8_t origin_mode = 0;
   uint8_t application_cursor_keys = 0;
-  int16_t params[4] = {};
+  // The parameters; a fifth slot takes those past the fourth.
+  int16_t params[5] = {};
   // The parameters are read as their bytes arrive while they are digits
   // and ';' only; a sequence with any other parameter byte is read again
   // from its text when it ends (ansi_parse_params).
-  uint8_t param_count = 0;
-  uint8_t param_phase = 0;  // AnsiParamPhase
-  uint8_t param_other = 0;  // a byte other than a digit or ';' was stored
-};
-
-enum AnsiParamPhase : uint8_t {
-  kParamStart = 0,        // where a parameter may start
-  kParamDigits = 1,       // inside the digits of params[param_count - 1]
-  kParamAfterDigits = 2,  // on the ';' that ended a run of digits
-  kParamIgnored = 3,      // inside digits past the fourth parameter
+  int16_t param_value = 0;          // of the parameter being received
+  uint8_t param_fields = 0;         // parameters ended by a ';', at most 4
+  uint8_t param_digits = 0;         // the one being received has digits
+  uint8_t param_digits_before = 0;  // the one before the last ';' had
+  uint8_t param_other = 0;          // a byte other than a digit or ';' came
 };
 
 extern AnsiState ansi_state;
@@ -52,8 +48,10 @@ inline void ansi_start_sequence() {
   a.sequence[1] = '[';
   a.parser_state = 2;
   for (int16_t& param : a.params) param = 0;
-  a.param_count = 0;
-  a.param_phase = kParamStart;
+  a.param_value = 0;
+  a.param_fields = 0;
+  a.param_digits = 0;
+  a.param_digits_before = 0;
   a.param_other = 0;
 }
 
