@@ -35,6 +35,9 @@ void store_received(PortState& p, uint8_t byte) {
 // store_received for each byte of a run: what does not fit is dropped, and
 // the RTS write comes once, as every write after the first repeats it.
 void store_received_run(PortState& p, const uint8_t* bytes, size_t count) {
+  // An empty queue starts again at its first byte, so that a reader that
+  // keeps up works in the same few cache lines.
+  if (p.rx_count == 0) p.rx_head = p.rx_tail = 0;
   const size_t kept = std::min<size_t>(count, p.rx_size - std::min(p.rx_count, p.rx_size));
   const size_t first = std::min<size_t>(kept, p.rx_slots - p.rx_head);
   std::memcpy(p.rx_buffer + p.rx_head, bytes, first);

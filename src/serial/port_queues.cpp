@@ -61,6 +61,7 @@ size_t port_put_block(int port, const uint8_t* bytes, size_t count) {
       pc::InterruptsOff interrupts_off;
       if (!open_port(port)) break;
       PortState& p = port_table[port];
+      if (p.tx_count == 0) p.tx_head = p.tx_tail = 0;  // as the receive queue does
       piece = std::min<size_t>(count - queued, tx_room(p));
       const size_t first = std::min<size_t>(piece, p.tx_size - p.tx_head);
       std::memcpy(p.tx_buffer + p.tx_head, bytes + queued, first);
