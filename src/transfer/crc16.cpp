@@ -22,8 +22,12 @@ uint16_t crc16_update(uint16_t crc, uint8_t byte) {
   return static_cast<uint16_t>(kTable[((crc >> 8) ^ byte) & 0xFF] ^ (crc << 8));
 }
 
-uint16_t crc16(const uint8_t* data, size_t length) {
-  uint16_t crc = 0;
-  for (size_t i = 0; i < length; ++i) crc = crc16_update(crc, data[i]);
+uint16_t crc16_update(uint16_t crc, const uint8_t* data, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    crc = static_cast<uint16_t>(kTable[((crc >> 8) ^ data[i]) & 0xFF] ^ (crc << 8));
   return crc;
+}
+
+uint16_t crc16(const uint8_t* data, size_t length) {
+  return crc16_update(0, data, length);
 }

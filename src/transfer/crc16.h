@@ -9,3 +9,5 @@ uint16_t crc16(const uint8_t* data, size_t length);
 // One more byte into a running register, for callers that check as bytes
 // arrive.
 uint16_t crc16_update(uint16_t crc, uint8_t byte);
+// The register after `length` more bytes.
+uint16_t crc16_update(uint16_t crc, const uint8_t* data, size_t length);

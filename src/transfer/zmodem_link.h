@@ -1,6 +1,9 @@
 // The byte link under the ZMODEM frame layer and the YMODEM batch blocks:
 // the line port in the program (zmodem_port_link), a byte string in tests
-// and fuzz targets.
+// and fuzz targets. Received bytes pass through a small buffer here, so a
+// decoder can take a run of plain bytes at once; bytes are only read ahead
+// when a decoder asks for a block (fill), which it does inside data
+// subpackets, where the peer's next bytes still belong to the session.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +14,55 @@ class ZmLink {
  public:
   virtual ~ZmLink() = default;
   // The next received byte, or kZmLinkTimeout after `timeout_tenths`.
-  virtual int read_byte(int timeout_tenths) = 0;
-  virtual bool bytes_waiting() = 0;
+  int read_byte(int timeout_tenths) {
+    if (in_at_ < in_count_) return in_[in_at_++];
+    return read_one(timeout_tenths);
+  }
+  bool bytes_waiting() { return in_at_ < in_count_ || source_waiting(); }
+  // Waits like read_byte until at least one byte is buffered, then takes
+  // what has arrived; false on time-out.
+  bool fill(int timeout_tenths) {
+    if (in_at_ < in_count_) return true;
+    in_at_ = 0;
+    in_count_ = read_block(in_, sizeof in_, timeout_tenths);
+    return in_count_ > 0;
+  }
+  // The buffered bytes not read yet; consume() takes `count` of them.
+  const uint8_t* buffered(size_t& count) const {
+    count = in_count_ - in_at_;
+    return in_ + in_at_;
+  }
+  void consume(size_t count) { in_at_ += count; }
+  void flush_rx() {
+    in_at_ = in_count_ = 0;
+    discard_rx();
+  }
+
   virtual void send(const uint8_t* bytes, size_t count) = 0;
   virtual void send_break() {}
   virtual void pause_ms(int ms) {}
+  // Throws away what waits to be sent (bytes queued for the line after a
+  // receiver asked to go back are wasted line time).
   virtual void flush_tx() {}
-  virtual void flush_rx() {}
   // Line speed in bauds (the garbage budget grows with it).
   virtual uint32_t speed() { return 0; }
+
+ protected:
+  // One byte from the source, or kZmLinkTimeout.
+  virtual int read_one(int timeout_tenths) = 0;
+  // At least one byte (waiting up to `timeout_tenths`) and at most `max`;
+  // 0 on time-out.
+  virtual size_t read_block(uint8_t* buffer, size_t max, int timeout_tenths) {
+    const int c = read_one(timeout_tenths);
+    if (c < 0 || max == 0) return 0;
+    buffer[0] = static_cast<uint8_t>(c);
+    return 1;
+  }
+  virtual bool source_waiting() = 0;
+  virtual void discard_rx() {}
+
+ private:
+  uint8_t in_[2048];
+  size_t in_at_ = 0;
+  size_t in_count_ = 0;
 };

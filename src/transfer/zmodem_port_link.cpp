@@ -29,22 +29,34 @@ void ZmPortLink::check_keyboard() {
   }
 }
 
-int ZmPortLink::read_byte(int timeout_tenths) {
+bool ZmPortLink::wait_received(int timeout_tenths) {
   if (port_rx_ready(port_)) {
     if (++reads_since_key_check_ >= kKeyCheckReads) check_keyboard();
-    return port_get(port_);
+    return true;
   }
   const uint64_t deadline =
       pc::now_us() + static_cast<uint64_t>(std::max(timeout_tenths, 0)) * kTenth_us;
   for (;;) {
     check_keyboard();
-    if (port_rx_ready(port_)) return port_get(port_);
-    if (pc::now_us() >= deadline) return kZmLinkTimeout;
+    if (port_rx_ready(port_)) return true;
+    if (pc::now_us() >= deadline) return false;
     pc::wait_for_event(deadline);
   }
 }
 
-bool ZmPortLink::bytes_waiting() {
+int ZmPortLink::read_one(int timeout_tenths) {
+  return wait_received(timeout_tenths) ? port_get(port_) : kZmLinkTimeout;
+}
+
+size_t ZmPortLink::read_block(uint8_t* buffer, size_t max, int timeout_tenths) {
+  if (!wait_received(timeout_tenths)) return 0;
+  size_t count = 0;
+  while (count < max && port_rx_ready(port_))
+    buffer[count++] = static_cast<uint8_t>(port_get(port_));
+  return count;
+}
+
+bool ZmPortLink::source_waiting() {
   return port_rx_ready(port_);
 }
 
@@ -78,7 +90,7 @@ void ZmPortLink::flush_tx() {
   port_flush_tx(port_);
 }
 
-void ZmPortLink::flush_rx() {
+void ZmPortLink::discard_rx() {
   port_flush_rx(port_);
 }
 

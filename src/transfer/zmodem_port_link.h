@@ -9,17 +9,22 @@ struct ZmUserAbort {};
 class ZmPortLink final : public ZmLink {
  public:
   explicit ZmPortLink(int port) : port_(port) {}
-  int read_byte(int timeout_tenths) override;
-  bool bytes_waiting() override;
   void send(const uint8_t* bytes, size_t count) override;
   void send_break() override;
   void pause_ms(int ms) override;
   void flush_tx() override;
-  void flush_rx() override;
   uint32_t speed() override;
+
+ protected:
+  int read_one(int timeout_tenths) override;
+  size_t read_block(uint8_t* buffer, size_t max, int timeout_tenths) override;
+  bool source_waiting() override;
+  void discard_rx() override;
 
  private:
   void check_keyboard();
+  // Waits for a received byte; false at the deadline.
+  bool wait_received(int timeout_tenths);
   int port_;
   unsigned reads_since_key_check_ = 0;
 };

@@ -25,6 +25,12 @@ bool is_flow_control(int c) {
   return (c & 0x7F) == kXon || (c & 0x7F) == kXoff;
 }
 
+// A received byte that read_unescaped must see: ZDLE, XON/XOFF, or a
+// control the sender escapes and the line may have added.
+bool special_in_data(const Session& s, uint8_t c) {
+  return c == kZdle || is_flow_control(c) || (s.escape_controls && (c & 0x60) == 0);
+}
+
 int read_byte(Session& s, int tenths) {
   if (s.pushed_back >= 0) {
     const int c = s.pushed_back;
@@ -185,6 +191,8 @@ int read_unescaped(Session& s) {
       continue;
     }
     if (is_flow_control(c)) continue;
+    // With every control escaped, a raw one is line noise here too.
+    if (s.escape_controls && (c & 0x60) == 0) continue;
     if (c >= kZcrce && c <= kZcrcw) return kGotFlag | c;
     if (c == 'l') return 0x7F;
     if (c == 'm') return 0xFF;
@@ -297,6 +305,26 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
   uint32_t crc32 = kCrc32Start;
   size_t n = 0;
   for (;;) {
+    if (s.pushed_back < 0 && n < room) {
+      // Plain bytes go straight from the link's buffer; the slow path below
+      // takes each ZDLE sequence, flow control byte or dropped control.
+      if (!s.link->fill(s.rx_timeout_tenths)) return data_failure(s, texts, kTimeout);
+      size_t waiting;
+      const uint8_t* bytes = s.link->buffered(waiting);
+      const size_t limit = std::min(waiting, room - n);
+      size_t plain = 0;
+      while (plain < limit && !special_in_data(s, bytes[plain])) ++plain;
+      if (plain > 0) {
+        std::copy(bytes, bytes + plain, store + n);
+        if (kind == kCrc16)
+          crc16 = crc16_update(crc16, bytes, plain);
+        else
+          crc32 = crc32_update(crc32, bytes, plain);
+        n += plain;
+        s.link->consume(plain);
+        if (plain == waiting) continue;
+      }
+    }
     const int c = read_unescaped(s);
     if (c < 0 || c == kGotCan) return data_failure(s, texts, c);
     if (c & kGotFlag) {

@@ -1,6 +1,9 @@
 // The sending half of the frame layer. Escaped bytes gather in the
 // session's buffer and go to the link at the end of each header or
 // subpacket, so the line gets whole pieces rather than single bytes.
+#include <algorithm>
+#include <array>
+
 #include "pc/cp437.h"
 #include "transfer/crc16.h"
 #include "transfer/crc32.h"
@@ -19,17 +22,69 @@ constexpr uint8_t kAttnBreak = 0xDD;
 constexpr uint8_t kAttnPause = 0xDE;
 constexpr int kCancelCount = 10;
 
-// Controls that any line may eat or act on.
-bool always_escaped(uint8_t byte) {
-  switch (byte & 0x7F) {
-    case kZdle:
-      return byte == kZdle;
-    case kDle:
-    case kXon:
-    case kXoff:
-      return true;
-    default:
+// How each byte value goes on the line.
+enum EscapeKind : uint8_t {
+  kPlain,
+  kAlways,    // controls that any line may eat or act on
+  kControl,   // escaped when the receiver asks for all controls
+  kCarriage,  // CR: also escaped after '@' (Telenet's escape)
+};
+
+constexpr std::array<uint8_t, 256> make_escape_kinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    const int low = b & 0x7F;
+    if (b & 0x60)
+      kinds[b] = kPlain;
+    else if (b == kZdle || low == kDle || low == kXon || low == kXoff)
+      kinds[b] = kAlways;
+    else if (low == kCr)
+      kinds[b] = kCarriage;
+    else
+      kinds[b] = kControl;
+  }
+  return kinds;
+}
+
+constexpr std::array<uint8_t, 256> kEscapeKinds = make_escape_kinds();
+
+bool escaped(const Session& s, uint8_t byte, uint8_t previous) {
+  switch (kEscapeKinds[byte]) {
+    case kPlain:
       return false;
+    case kAlways:
+      return true;
+    case kCarriage:
+      return s.escape_controls || (previous & 0x7F) == '@';
+    default:
+      return s.escape_controls;
+  }
+}
+
+// Escapes a run of bytes straight into the session's buffer.
+void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
+  while (length > 0) {
+    const size_t room = (sizeof s.out - s.out_count) / 2;
+    if (room == 0) {
+      flush(s);
+      continue;
+    }
+    const size_t n = std::min(length, room);
+    uint8_t* out = s.out + s.out_count;
+    uint8_t last = s.last_sent;
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t byte = data[i];
+      if (kEscapeKinds[byte] != kPlain && escaped(s, byte, last)) {
+        *out++ = kZdle;
+        byte ^= 0x40;
+      }
+      *out++ = byte;
+      last = byte;
+    }
+    s.out_count = static_cast<size_t>(out - s.out);
+    s.last_sent = last;
+    data += n;
+    length -= n;
   }
 }
 
@@ -51,17 +106,7 @@ void send_raw(Session& s, uint8_t byte) {
 }
 
 void send_escaped(Session& s, uint8_t byte) {
-  bool escape;
-  if (byte & 0x60) {
-    escape = false;
-  } else if (always_escaped(byte)) {
-    escape = true;
-  } else if ((byte & 0x7F) == kCr) {
-    escape = s.escape_controls || (s.last_sent & 0x7F) == '@';
-  } else {
-    escape = s.escape_controls;
-  }
-  if (escape) {
+  if (escaped(s, byte, s.last_sent)) {
     send_raw(s, kZdle);
     byte ^= 0x40;
   }
@@ -131,14 +176,10 @@ void send_binary_position(Session& s, int type, uint32_t position) {
 
 void send_data(Session& s, const uint8_t* data, size_t length, uint8_t end) {
   if (s.tx_crc_kind == kCrc16) {
-    uint16_t crc = 0;
-    for (size_t i = 0; i < length; ++i) {
-      send_escaped(s, data[i]);
-      crc = crc16_update(crc, data[i]);
-    }
+    send_escaped_block(s, data, length);
     send_raw(s, kZdle);
     send_raw(s, end);
-    crc = crc16_update(crc, end);
+    const uint16_t crc = crc16_update(crc16(data, length), end);
     send_escaped(s, static_cast<uint8_t>(crc >> 8));
     send_escaped(s, static_cast<uint8_t>(crc));
   } else {
@@ -147,14 +188,10 @@ void send_data(Session& s, const uint8_t* data, size_t length, uint8_t end) {
       length = rle_encode(data, length, coded);
       data = coded;
     }
-    uint32_t crc = kCrc32Start;
-    for (size_t i = 0; i < length; ++i) {
-      send_escaped(s, data[i]);
-      crc = crc32_update(crc, data[i]);
-    }
+    send_escaped_block(s, data, length);
     send_raw(s, kZdle);
     send_raw(s, end);
-    crc = ~crc32_update(crc, end);
+    const uint32_t crc = ~crc32_update(crc32_update(kCrc32Start, data, length), end);
     for (int i = 0; i < 4; ++i) send_escaped(s, static_cast<uint8_t>(crc >> (8 * i)));
   }
   if (end == kZcrcw) send_raw(s, kXon);

@@ -72,6 +72,11 @@ TEST(ZmodemFrame, EscapingRules) {
     for (unsigned char b : c.in) zm::send_escaped(f.s, b);
     zm::flush(f.s);
     EXPECT_EQ(f.link.sent, c.out) << c.in;
+    // A subpacket escapes its data the same way, as one block.
+    Fixture g;
+    g.s.escape_controls = c.escape_controls;
+    zm::send_data(g.s, reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size(), zm::kZcrce);
+    EXPECT_EQ(g.link.sent.substr(0, c.out.size() + 2), c.out + "\x18h") << c.in;
   }
 }
 
@@ -95,6 +100,15 @@ TEST(ZmodemFrame, HeadersAndSubpacketsRoundTrip) {
           zm::send_data(f.s, reinterpret_cast<const uint8_t*>(data.data()) + at, n,
                         at + n < data.size() ? zm::kZcrcg : zm::kZcrcw);
         }
+        // XON on the way (and, when controls are escaped, a stray control
+        // the line added) is dropped wherever it lands.
+        std::string line;
+        for (size_t i = 0; i < f.link.sent.size(); ++i) {
+          if (i % 97 == 50) line += '\x11';
+          if (esc && i % 89 == 40) line += '\x01';
+          line += f.link.sent[i];
+        }
+        f.link.sent = line;
         f.link.loop_back();
         zm::Session& s = f.s;
         s.var_headers = false;

@@ -18,7 +18,22 @@ class StringLink : public ZmLink {
   // The peer says nothing for `tenths` tenths of a second.
   void silence(int tenths) { input_.push_back(-tenths); }
 
-  int read_byte(int timeout_tenths) override {
+  void send(const uint8_t* bytes, size_t count) override {
+    sent.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  uint32_t speed() override { return speed_bauds; }
+
+  // Moves what was sent into the input, as a loop-back line would.
+  void loop_back() {
+    feed(sent);
+    sent.clear();
+  }
+
+  std::string sent;
+  uint32_t speed_bauds = 0;
+
+ protected:
+  int read_one(int timeout_tenths) override {
     for (;;) {
       if (input_.empty()) return kZmLinkTimeout;
       int& next = input_.front();
@@ -34,20 +49,19 @@ class StringLink : public ZmLink {
       input_.pop_front();
     }
   }
-  bool bytes_waiting() override { return !input_.empty() && input_.front() >= 0; }
-  void send(const uint8_t* bytes, size_t count) override {
-    sent.append(reinterpret_cast<const char*>(bytes), count);
+  // Everything up to the next silence.
+  size_t read_block(uint8_t* buffer, size_t max, int timeout_tenths) override {
+    const int first = read_one(timeout_tenths);
+    if (first < 0 || max == 0) return 0;
+    size_t count = 0;
+    buffer[count++] = static_cast<uint8_t>(first);
+    while (count < max && source_waiting()) {
+      buffer[count++] = static_cast<uint8_t>(input_.front());
+      input_.pop_front();
+    }
+    return count;
   }
-  uint32_t speed() override { return speed_bauds; }
-
-  // Moves what was sent into the input, as a loop-back line would.
-  void loop_back() {
-    feed(sent);
-    sent.clear();
-  }
-
-  std::string sent;
-  uint32_t speed_bauds = 0;
+  bool source_waiting() override { return !input_.empty() && input_.front() >= 0; }
 
  private:
   std::deque<int> input_;
