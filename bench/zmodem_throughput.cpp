@@ -6,7 +6,9 @@
 //            efficiency = bytes / (seconds * 5760) on random data, text,
 //            text with long runs (to a second copy of this program, whose
 //            receiver offers run-length coding) and random data with 14
-//            bit flips per MiB; ZOKA_BENCH_PACED_KB (default 256) KB each.
+//            bit flips per MiB; ZOKA_BENCH_PACED_KB (default 256) KB each,
+//            ZOKA_BENCH_FLIP_KB (default 1024) with the flips, medians of
+//            ZOKA_BENCH_ROUNDS (default 3).
 // Targets: unpaced at least half of lrzsz's rate each way; paced at least
 // 0.975 on random data, 0.995 on text, above 1.0 on text with long runs,
 // 0.93 with the bit flips. The closing beeps of a session are not counted.
@@ -264,6 +266,11 @@ double reference(Machine& m, const std::string& dir, const std::string& data, bo
   return read_file(out + "/data.bin") == data ? seconds : 0;
 }
 
+size_t env_size(const char* name, size_t fallback) {
+  const char* text = std::getenv(name);
+  return text ? std::strtoul(text, nullptr, 10) : fallback;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -287,10 +294,11 @@ int receiver_role(const char* dir) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--receive-into") == 0) return receiver_role(argv[2]);
-  const char* mb_text = std::getenv("ZOKA_BENCH_MB");
-  const size_t mb = mb_text ? std::strtoul(mb_text, nullptr, 10) : 100;
-  const char* kb_text = std::getenv("ZOKA_BENCH_PACED_KB");
-  const size_t paced_kb = kb_text ? std::strtoul(kb_text, nullptr, 10) : 256;
+  const size_t mb = env_size("ZOKA_BENCH_MB", 100);
+  const size_t paced_kb = env_size("ZOKA_BENCH_PACED_KB", 256);
+  // One flip costs a turn-around: a bigger file makes their count steady.
+  const size_t flip_kb = env_size("ZOKA_BENCH_FLIP_KB", 1024);
+  const int rounds = static_cast<int>(std::max<size_t>(1, env_size("ZOKA_BENCH_ROUNDS", 3)));
   char pattern[] = "/tmp/zoka-zmbench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const std::string dir = pattern;
@@ -319,7 +327,7 @@ int main(int argc, char** argv) {
     const size_t size = paced_kb * 1024;
     const size_t flips = size_t{1} << 20;
     const std::string random = noise_bytes(size, 2), text = text_data(size, false),
-                      runs = text_data(size, true);
+                      runs = text_data(size, true), flip_random = noise_bytes(flip_kb * 1024, 3);
     const std::string ourselves = "'" + std::string(self) + "' --receive-into .";
     struct Row {
       const char* name;
@@ -331,20 +339,30 @@ int main(int argc, char** argv) {
         {"random", &random, 0, false},
         {"text", &text, 0, false},
         {"text with long runs (RLE)", &runs, 0, true},
-        {"random, 14 bit flips/MiB", &random, flips / 14, false},
+        {"random, 14 bit flips/MiB", &flip_random, flips / 14, false},
     };
-    std::printf("paced 57600 8N1, %zu KB, efficiency (bytes / line capacity):\n", paced_kb);
+    std::printf(
+        "paced 57600 8N1, %zu KB (bit flips: %zu KB), medians of %d, efficiency (bytes / "
+        "line capacity):\n",
+        paced_kb, flip_kb, rounds);
+    // Seconds to efficiency; a file that came out different counts 0.
+    const auto efficiency = [](const std::string& data, double seconds) {
+      return seconds > 0 ? data.size() / seconds / kPacedCps : 0;
+    };
     for (const Row& row : rows) {
-      const double t = ours(m, false, dir, *row.data, row.to_ourselves ? ourselves : "rz -q", true,
-                            row.flip_period);
-      const double e = t > 0 ? row.data->size() / t / kPacedCps : 0;
-      if (row.to_ourselves) {
-        std::printf("  %-28s zoka -> zoka %.3f\n", row.name, e);
-        continue;
+      std::vector<double> e, er;
+      for (int round = 0; round < rounds; ++round) {
+        e.push_back(efficiency(
+            *row.data, ours(m, false, dir, *row.data, row.to_ourselves ? ourselves : "rz -q", true,
+                            row.flip_period)));
+        if (!row.to_ourselves)
+          er.push_back(efficiency(*row.data, reference(m, dir, *row.data, true, row.flip_period)));
       }
-      const double r = reference(m, dir, *row.data, true, row.flip_period);
-      const double er = r > 0 ? row.data->size() / r / kPacedCps : 0;
-      std::printf("  %-28s zoka -> rz %.3f   sz -> rz %.3f\n", row.name, e, er);
+      if (row.to_ourselves)
+        std::printf("  %-28s zoka -> zoka %.3f\n", row.name, median(e));
+      else
+        std::printf("  %-28s zoka -> rz %.3f   sz -> rz %.3f\n", row.name, median(e), median(er));
+      std::fflush(stdout);
     }
   }
   std::filesystem::remove_all(dir);

@@ -41,6 +41,10 @@ class ZmLink {
   virtual void send(const uint8_t* bytes, size_t count) = 0;
   virtual void send_break() {}
   virtual void pause_ms(int ms) {}
+  // Returns once the transmit queue has room for `bytes` or the peer has
+  // sent something, so that a streaming sender hears a repositioning
+  // before it queues more.
+  virtual void wait_room_or_input(size_t bytes) {}
   // Throws away what waits to be sent (bytes queued for the line after a
   // receiver asked to go back are wasted line time).
   virtual void flush_tx() {}

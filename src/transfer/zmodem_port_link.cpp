@@ -78,6 +78,15 @@ void ZmPortLink::send(const uint8_t* bytes, size_t count) {
   }
 }
 
+void ZmPortLink::wait_room_or_input(size_t bytes) {
+  bytes = std::min<size_t>(bytes, kMaxPiece);
+  while (port_tx_free(port_) < bytes && !bytes_waiting() && port_is_open(port_)) {
+    check_keyboard();
+    pc::pump_now();
+    if (port_tx_free(port_) < bytes) pc::wait_for_event(pc::now_us() + kSendPoll_us);
+  }
+}
+
 void ZmPortLink::send_break() {
   port_break(port_);
 }

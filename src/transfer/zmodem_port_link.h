@@ -12,6 +12,7 @@ class ZmPortLink final : public ZmLink {
   void send(const uint8_t* bytes, size_t count) override;
   void send_break() override;
   void pause_ms(int ms) override;
+  void wait_room_or_input(size_t bytes) override;
   void flush_tx() override;
   uint32_t speed() override;
 

@@ -24,6 +24,8 @@ constexpr int kCommandErrors = 10;
 constexpr int kZrinitWaitTenths = 50;
 constexpr int kXoffWaitTenths = 100;
 constexpr int kMaxInterruptions = 3;
+// Subpacket end, CRC and a few escapes on top of the data.
+constexpr size_t kSubpacketFraming = 48;
 constexpr uint8_t kZcommandType = kZcommand;
 
 void close_file(BatchSender& b) {
@@ -48,8 +50,11 @@ bool send_zsinit(BatchSender& b) {
     uint8_t header[4] = {0, 0, 0, 0};
     if (b.s.escape_controls) header[kZf0] = kEscCtl;
     send_hex_header(b.s, kZsinit, header);
-    const uint8_t attn = 0;
-    send_data(b.s, &attn, 1, kZcrcw);
+    // Data after a hex header carry a CRC-16, whatever the session uses.
+    const int crc_kind = b.s.tx_crc_kind;
+    b.s.tx_crc_kind = kCrc16;
+    send_data(b.s, nullptr, 0, kZcrcw);
+    b.s.tx_crc_kind = crc_kind;
     const int type = receive_header(b.s);
     if (type == kZack) return true;
     if (type == kZcan) return false;
@@ -64,6 +69,9 @@ Next answer_to(BatchSender& b, int type) {
   for (;;) {
     switch (type) {
       case kZrpos:
+        // What still waits in the transmit queue lies past the position
+        // asked for: sending it would only waste line time.
+        b.s.link->flush_tx();
         return Next::reposition;
       case kZack:
         return Next::go_on;
@@ -86,7 +94,10 @@ Next answer_to(BatchSender& b, int type) {
 }
 
 // Bytes from the receiver while data streams: XOFF holds the sender, a
-// header start is read, anything else is a line disturbance.
+// header start is read, XON alone is let go (it ends every hex header but
+// ZACK's and ZFIN's: counted, each repositioning would bring the sender
+// closer to waiting after every subpacket), anything else is a line
+// disturbance.
 Next look_at_receiver(BatchSender& b, int& interruptions, bool& header_seen) {
   ZmLink& link = *b.s.link;
   while (link.bytes_waiting()) {
@@ -102,7 +113,7 @@ Next look_at_receiver(BatchSender& b, int& interruptions, bool& header_seen) {
       if (type == kZack) continue;
       header_seen = true;
       return answer_to(b, type);
-    } else {
+    } else if ((c & 0x7F) != kXon) {
       ++interruptions;
     }
   }
@@ -154,6 +165,9 @@ FileSent data_phase(BatchSender& b, uint32_t position) {
         next = answer_to(b, receive_header(b.s));
         header_seen = true;
       } else {
+        // Streaming: the next subpacket is queued once it fits, unless the
+        // receiver spoke first.
+        b.s.link->wait_room_or_input(zmodem_block_length + kSubpacketFraming);
         next = look_at_receiver(b, interruptions, header_seen);
         // A header other than ZACK ends the frame before it is acted on.
         if (header_seen && next != Next::go_on) send_data(b.s, block, 0, kZcrce);
@@ -175,6 +189,7 @@ FileSent data_phase(BatchSender& b, uint32_t position) {
       const int type = receive_header(b.s);
       switch (type) {
         case kZrpos:
+          b.s.link->flush_tx();
           position = b.s.rx_position;
           after_reposition = true;
           waiting = false;

@@ -1,7 +1,7 @@
-// ZMODEM against lrzsz over a line that flips or drops one byte in 10 KB,
-// in either direction: every file ends identical, or the session says it
-// failed. A sender killed midway and started again resumes to the same
-// file.
+// ZMODEM and YMODEM batch against lrzsz over a line that flips or drops
+// one byte in 10 KB, in either direction: every file ends identical, or the
+// session says it failed. A ZMODEM sender killed midway and started again
+// resumes to the same file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +87,46 @@ TEST_F(ZmodemOnDamagedLine, SenderKilledMidwayResumes) {
   EXPECT_TRUE(batch_receive_files(kBatchZmodem, link));
   EXPECT_EQ(wait_peer_exit(), 0);
   EXPECT_TRUE(read_file(dl("big.bin")) == data);
+}
+
+// YMODEM answers are single bytes: only the data direction gets damaged
+// in a file of this size, so the cases are the ones that touch it.
+using YmodemBatchOnDamagedLine = BatchPeerTest;
+
+TEST_F(YmodemBatchOnDamagedLine, ReceiveFromSb) {
+  // Each bad block costs our receiver a silence; sb answers in
+  // milliseconds, so a shorter real wait per simulated time-out will do.
+  clock.set_real_wait_ms(400);
+  const std::string data = random_bytes(60000, 14);
+  write_file(src("data.bin"), data);
+  for (const FaultCase& c : kFaultCases) {
+    if (!c.from_peer) continue;
+    std::filesystem::remove(dl("data.bin"));
+    start_peer("sb data.bin", plan_of(c));
+    ZmPortLink link(kLinePort);
+    const bool ok = batch_receive_files(kBatchYmodem, link);
+    const int status = wait_peer_exit();
+    EXPECT_GT(relay->damaged, 0u) << c.name;
+    if (ok) EXPECT_TRUE(read_file(dl("data.bin")) == data) << c.name;
+    EXPECT_TRUE(ok || status != 0) << c.name;
+  }
+}
+
+TEST_F(YmodemBatchOnDamagedLine, SendToRb) {
+  const std::string data = random_bytes(60000, 15);
+  const std::string path = dir + "/data.bin";
+  write_file(path, data);
+  for (const FaultCase& c : kFaultCases) {
+    if (!c.to_peer) continue;
+    std::filesystem::remove(src("data.bin"));
+    start_peer("rb", plan_of(c));
+    ZmPortLink link(kLinePort);
+    const bool ok = batch_send_files(kBatchYmodem, {path}, link);
+    const int status = wait_peer_exit();
+    EXPECT_GT(relay->damaged, 0u) << c.name;
+    if (ok && status == 0) EXPECT_TRUE(read_file(src("data.bin")) == data) << c.name;
+    EXPECT_TRUE(ok || status != 0) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// The ZMODEM batch send on a scripted receiver: the block length the line
+// speed and the receiver's buffer give, ZSINIT until acknowledged (and our
+// receiver taking it), a receiver that asks for the start after a resume
+// offer, the cells of the batch window, progress on a paced line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch_peer_fixture.h"
+#include "pc/cp437.h"
+#include "screen/screen.h"
+#include "transfer/batch_protocols.h"
+#include "transfer/batch_send_list.h"
+#include "transfer/batch_sender.h"
+#include "transfer/status_window.h"
+#include "transfer/zmodem_receiver.h"
+#include "zmodem_test_link.h"
+
+namespace {
+
+using zoka_test::StringLink;
+
+// A receiver's hex header, in the variable-length form once it offered it.
+std::string header(int type, uint32_t position, bool variable = true, uint8_t zf0 = 0,
+                   uint8_t zf1 = 0) {
+  StringLink out;
+  zm::Session s;
+  s.link = &out;
+  s.var_headers = variable;
+  uint8_t bytes[4];
+  zm::store_position(position, bytes);
+  if (type == zm::kZrinit) {
+    bytes[zm::kZf0] = zf0;
+    bytes[zm::kZf1] = zf1;
+  }
+  zm::send_hex_header(s, type, bytes);
+  return out.sent;
+}
+
+std::string zrinit(uint16_t buffer, bool variable) {
+  // Full duplex, overlapped I/O, CRC-32; the buffer length in ZP0/ZP1.
+  std::string h = header(zm::kZrinit, buffer, false, 0x23, variable ? zm::kCanVhdr : 0);
+  return h;
+}
+
+// What a sender put on the line, read back: the file as the ZDATA frames
+// carry it, and the length of each data subpacket.
+struct Decoded {
+  std::string file;
+  std::vector<size_t> lengths;
+  std::vector<int> ends;  // of those subpackets
+  std::vector<uint32_t> zdata_at;
+  std::vector<int> types;
+};
+
+Decoded decode(const std::string& wire) {
+  StringLink in;
+  in.feed(wire);
+  zm::Session s;
+  s.link = &in;
+  s.rx_timeout_tenths = 1;
+  Decoded d;
+  for (;;) {
+    const int type = zm::receive_header(s);
+    if (type == zm::kTimeout) break;
+    d.types.push_back(type);
+    if (type != zm::kZdata && type != zm::kZfile && type != zm::kZsinit) continue;
+    size_t at = s.rx_position;
+    if (type == zm::kZdata) d.zdata_at.push_back(s.rx_position);
+    for (;;) {
+      uint8_t buffer[zm::kMaxSubpacket];
+      size_t length = 0;
+      const int end = zm::receive_data(s, buffer, sizeof buffer, length);
+      if (end < 0) break;
+      if (type == zm::kZdata && length > 0) {
+        if (d.file.size() < at + length) d.file.resize(at + length);
+        d.file.replace(at, length, reinterpret_cast<char*>(buffer), length);
+        d.lengths.push_back(length);
+        d.ends.push_back(end);
+        at += length;
+      }
+      if (end == zm::kGotCrce || end == zm::kGotCrcw) break;
+    }
+  }
+  return d;
+}
+
+// Keeps every text the batch window's message line showed while sending.
+class WatchingLink : public StringLink {
+ public:
+  void send(const uint8_t* bytes, size_t count) override {
+    StringLink::send(bytes, count);
+    std::string now;
+    for (int col = kMessageCol; col < kMessageCol + kMessageWidth; ++col)
+      now += static_cast<char>(read_char_at(col, kMessageRow));
+    if (messages.empty() || messages.back() != now) messages.push_back(now);
+  }
+  bool showed(const std::string& text) const {
+    for (const std::string& m : messages)
+      if (m.compare(0, text.size(), text) == 0) return true;
+    return false;
+  }
+  static constexpr int kMessageCol = 24, kMessageRow = 19, kMessageWidth = 31;
+  std::vector<std::string> messages;
+};
+
+class ZmodemSendScript : public BatchPeerTest {
+ protected:
+  void SetUp() override {
+    BatchPeerTest::SetUp();
+    saved_block_length = zmodem_block_length;
+    zmodem_block_length = 128;
+    path = dir + "/data.bin";
+  }
+  void TearDown() override {
+    zmodem_block_length = saved_block_length;
+    BatchPeerTest::TearDown();
+  }
+
+  bool send(const std::string& data) {
+    write_file(path, data);
+    return batch_send_files(kBatchZmodem, {path}, link);
+  }
+
+  size_t saved_block_length = 0;
+  std::string path;
+  WatchingLink link;
+};
+
+// Below 2400 bauds a 128-byte block grows with the speed; from 2400 it is
+// 1024; a receiver's buffer length caps it (every subpacket then waits).
+TEST_F(ZmodemSendScript, BlockLengthFollowsLineSpeedAndReceiverBuffer) {
+  struct Case {
+    uint32_t speed;
+    uint16_t buffer;
+    size_t block;
+  };
+  const Case cases[] = {
+      {300, 0, 128}, {600, 0, 256}, {1200, 0, 512}, {2400, 0, 1024}, {57600, 256, 256}};
+  const std::string data = random_bytes(3000, 21);
+  for (const Case& c : cases) {
+    zmodem_block_length = 128;
+    link = WatchingLink{};
+    link.speed_bauds = c.speed;
+    link.feed(zrinit(c.buffer, false) + header(zm::kZrpos, 0, false));
+    for (size_t acked = c.block; c.buffer && acked < data.size(); acked += c.block)
+      link.feed(header(zm::kZack, static_cast<uint32_t>(acked), false));
+    link.silence(5);
+    link.feed(zrinit(c.buffer, false) + header(zm::kZfin, 0, false));
+    ASSERT_TRUE(send(data)) << c.speed;
+    const Decoded d = decode(link.sent);
+    EXPECT_TRUE(d.file == data) << c.speed;
+    ASSERT_FALSE(d.lengths.empty());
+    for (size_t i = 0; i + 1 < d.lengths.size(); ++i) EXPECT_EQ(d.lengths[i], c.block) << c.speed;
+    EXPECT_EQ(d.lengths.back(), data.size() % c.block) << c.speed;
+  }
+}
+
+// XON without an XOFF before it (lrzsz ends its hex headers with one) is
+// no line disturbance: the data keep streaming without waits.
+TEST_F(ZmodemSendScript, XonFromTheReceiverKeepsTheDataStreaming) {
+  const std::string data = random_bytes(6000, 23);
+  link.speed_bauds = 57600;
+  link.feed(zrinit(0, false) + header(zm::kZrpos, 0, false) + std::string(5, '\x11'));
+  link.silence(5);
+  link.feed(zrinit(0, false) + header(zm::kZfin, 0, false));
+  ASSERT_TRUE(send(data));
+  const Decoded d = decode(link.sent);
+  EXPECT_TRUE(d.file == data);
+  ASSERT_EQ(d.ends.size(), 6u);
+  for (size_t i = 0; i + 1 < d.ends.size(); ++i) EXPECT_EQ(d.ends[i], zm::kGotCrcg) << i;
+  EXPECT_EQ(d.ends.back(), zm::kGotCrce);
+}
+
+// Escape-all-controls already on and a receiver that does not escape:
+// ZSINIT with ESCCTL goes again until a ZACK. Our receiver, given that
+// ZSINIT, turns escaping on and acknowledges with position 1.
+TEST_F(ZmodemSendScript, ZsinitUntilAcknowledgedAndOurReceiverTakesIt) {
+  BatchSender b;
+  b.s.link = &link;
+  b.s.escape_controls = true;
+  link.speed_bauds = 57600;
+  link.feed(zrinit(0, false) + header(zm::kZnak, 0, false) + header(zm::kZack, 1, false));
+  ASSERT_TRUE(zmodem_sender_handshake(b));
+  uint8_t escctl[4] = {0, 0, 0, 0};
+  escctl[zm::kZf0] = zm::kEscCtl;
+  StringLink expected_link;
+  zm::Session expected;
+  expected.link = &expected_link;
+  zm::send_hex_header(expected, zm::kZsinit, escctl);
+  const std::string zsinit = expected_link.sent;
+  const size_t first = link.sent.find(zsinit);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(link.sent.find(zsinit, first + 1), std::string::npos);
+
+  ZmodemReceiver r;
+  StringLink line;
+  r.s.link = &line;
+  line.feed(link.sent.substr(first, link.sent.find(zsinit, first + 1) - first) +
+            header(zm::kZfin, 0, false) + "OO");
+  EXPECT_TRUE(zmodem_receive_files(r));
+  EXPECT_TRUE(r.s.escape_controls);
+  EXPECT_NE(line.sent.find(header(zm::kZack, 1, false)), std::string::npos);
+}
+
+// Resume offered at 3000, then the receiver asks for 0: the whole file
+// goes, the note of the resume goes away and the message says why. The
+// window's cells show the file, the CRC kind and the variable headers.
+TEST_F(ZmodemSendScript, ReceiverAskingForTheStartGetsTheWholeFile) {
+  batch_window.open(TransferDirection::send);
+  const std::string data = random_bytes(5000, 22);
+  link.speed_bauds = 57600;
+  link.feed(zrinit(0, true) + header(zm::kZrpos, 3000) + header(zm::kZrpos, 0) +
+            header(zm::kZack, 1024));
+  link.silence(5);
+  link.feed(header(zm::kZrinit, 0) + header(zm::kZfin, 0));
+  ASSERT_TRUE(send(data));
+  const Decoded d = decode(link.sent);
+  EXPECT_TRUE(d.file == data);
+  ASSERT_GE(d.zdata_at.size(), 2u);
+  EXPECT_EQ(d.zdata_at[0], 3000u);
+  EXPECT_EQ(d.zdata_at[1], 0u);
+  EXPECT_TRUE(link.showed("Le Récepteur demande du début."_cp437));
+  EXPECT_EQ(row_text(16, 27, 29), std::string(29, ' '));
+  EXPECT_EQ(row_text(10, 36, 8), "data.bin");
+  EXPECT_EQ(row_text(11, 36, 5), "5000 ");
+  EXPECT_EQ(row_text(12, 36, 2), "0 ");
+  // The two cells share column 40: the mark's '+' joins the CRC kind.
+  EXPECT_EQ(row_text(21, 35, 13), "▌VHDR+CRC-32▐"_cp437);
+}
+
+}  // namespace
