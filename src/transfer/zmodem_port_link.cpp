@@ -1,7 +1,7 @@
 // Reads wait in the host's poll until a byte or the deadline; a tenth of a
-// second is two BIOS ticks (about 110 ms). Sends wait until the transmit
-// queue has room for the piece, at most half the queue at a time, so that
-// a receiver's repositioning is acted on within half a queue of bytes.
+// second is two BIOS ticks (about 110 ms); blocks are taken with what the
+// receive queue holds. Sends wait until the transmit queue has room for
+// the piece, at most 2 KB at a time.
 #include "transfer/zmodem_port_link.h"
 
 #include <algorithm>
@@ -50,10 +50,7 @@ int ZmPortLink::read_one(int timeout_tenths) {
 
 size_t ZmPortLink::read_block(uint8_t* buffer, size_t max, int timeout_tenths) {
   if (!wait_received(timeout_tenths)) return 0;
-  size_t count = 0;
-  while (count < max && port_rx_ready(port_))
-    buffer[count++] = static_cast<uint8_t>(port_get(port_));
-  return count;
+  return port_get_block(port_, buffer, max);
 }
 
 bool ZmPortLink::source_waiting() {
@@ -79,12 +76,11 @@ void ZmPortLink::send(const uint8_t* bytes, size_t count) {
 }
 
 void ZmPortLink::wait_room_or_input(size_t bytes) {
-  bytes = std::min<size_t>(bytes, kMaxPiece);
-  while (port_tx_free(port_) < bytes && !bytes_waiting() && port_is_open(port_)) {
+  if (port_tx_free(port_) >= std::min(bytes, kMaxPiece)) return;
+  port_wait_tx_room(port_, std::min(bytes, kMaxPiece), [this] {
     check_keyboard();
-    pc::pump_now();
-    if (port_tx_free(port_) < bytes) pc::wait_for_event(pc::now_us() + kSendPoll_us);
-  }
+    return bytes_waiting();
+  });
 }
 
 void ZmPortLink::send_break() {
