@@ -74,7 +74,8 @@ TEST_F(ZmodemOnDamagedLine, SendToRz) {
 
 TEST_F(ZmodemOnDamagedLine, SenderKilledMidwayResumes) {
   config.zmodem_resume = 1;
-  const std::string data = random_bytes(8 << 20, 13);
+  // Big enough that sz is still sending when it is killed after a second.
+  const std::string data = random_bytes(64 << 20, 13);
   write_file(src("big.bin"), data);
   start_peer("timeout -s KILL 1 sz big.bin");
   ZmPortLink link(kLinePort);
