@@ -127,6 +127,11 @@ void select_graphic_rendition(int count) {
 void ansi_execute_sequence(int final_index, int count) {
   AnsiState& a = ansi_state;
   ScreenState& s = screen_state;
+  // Colour changes are most of the sequences of art: straight to them.
+  if (a.sequence[final_index] == 'm') {
+    select_graphic_rendition(count);
+    return;
+  }
   const int p1 = a.params[0];
   const uint8_t n = count_of(p1);
   const uint8_t before_final = a.sequence[final_index - 1];
@@ -208,9 +213,6 @@ void ansi_execute_sequence(int final_index, int count) {
       break;
     case 'l':
       set_mode(final_index, false);
-      break;
-    case 'm':
-      select_graphic_rendition(count);
       break;
     case 'n':
       status_report(final_index);

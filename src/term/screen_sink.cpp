@@ -107,10 +107,13 @@ void screen_sink_glyph_anywhere(uint8_t byte) {
 }
 
 void screen_sink(uint8_t byte) {
+  // Spaces first: they are most of the controls of text and art, and a
+  // test is guessed right where the switch's jump is not.
+  if (byte == kSpace) {
+    sink_space();
+    return;
+  }
   switch (byte) {
-    case kSpace:
-      sink_space();
-      break;
     case kBel:
       error_beep();
       break;
