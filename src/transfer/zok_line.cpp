@@ -23,6 +23,7 @@ constexpr uint8_t kCr = 0x0D;
 constexpr int kProgressChars = 101;
 constexpr int kProgressBytes = 66;
 constexpr char kBreak[] = "#BREAK#";
+
 int line_failure(ZokLineEnd end, const char* message) {
   zok_line_end = end;
   zok_window.message(message);
