@@ -1,5 +1,6 @@
 #include "transfer/batch_progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/cp437.h"
@@ -20,10 +21,18 @@ void batch_message(const char* text) {
   batch_window.message(text);
 }
 
+int32_t batch_shown_position() {
+  const BatchProgress& p = batch_progress;
+  int32_t shown = std::max(p.position - p.in_flight, std::min(p.position, p.resume_offset));
+  if (p.in_flight < 0) shown = std::min(shown, std::max(p.position, p.length));
+  return shown;
+}
+
 void batch_show_progress() {
   BatchProgress& p = batch_progress;
   const uint32_t elapsed = transfer_clock_s() - p.start_s;
-  const int32_t remaining = p.length - p.position;
+  const int32_t shown = batch_shown_position();
+  const int32_t remaining = p.length - shown;
   if (p.sending && p.resume_offset > p.position) {
     p.resume_offset = 0;
     batch_note("");
@@ -32,9 +41,8 @@ void batch_show_progress() {
   char text[24];
   if (remaining >= 0) {
     if (elapsed > 2) {
-      std::snprintf(
-          text, sizeof text, "%d  ",
-          static_cast<int>((p.position - p.resume_offset) / static_cast<int32_t>(elapsed)));
+      std::snprintf(text, sizeof text, "%d  ",
+                    static_cast<int>((shown - p.resume_offset) / static_cast<int32_t>(elapsed)));
       put_text_at(kBatchCol, kBatchSpeedRow, text, kAttrValue);
     } else if (elapsed >= 1) {
       put_text_at(kBatchCol, kBatchSpeedRow, "!!! ", kAttrValue);
@@ -55,6 +63,7 @@ void batch_ready() {
   batch_progress.length = 0;
   batch_progress.errors = 0;
   batch_progress.resume_offset = 0;
+  batch_progress.in_flight = 0;
 }
 
 void batch_note(const char* text) {

@@ -11,6 +11,10 @@ struct BatchProgress {
   int32_t position = 0;       // bytes sent or received
   int32_t resume_offset = 0;  // where the file started
   int errors = 0;
+  // Bytes counted in `position` that have not crossed the line yet (a
+  // sender's queue), or below 0 bytes that have and are not counted yet
+  // (the subpacket a receiver is reading): the window shows the line.
+  int32_t in_flight = 0;
 };
 
 extern BatchProgress batch_progress;
@@ -27,6 +31,8 @@ constexpr uint8_t kBatchNoteRow = 16;
 constexpr uint8_t kBatchNoteWidth = 29;
 
 void batch_show_progress();
+// The position the window shows: `position` less what is in flight.
+int32_t batch_shown_position();
 // "  Prêt à envoyer..." or "  Prêt à Recevoir...", counters cleared.
 void batch_ready();
 void batch_message(const char* text);

@@ -12,6 +12,7 @@
 #include "serial/line_settings.h"
 #include "transfer/batch_progress.h"
 #include "transfer/batch_protocols.h"
+#include "transfer/services.h"
 #include "transfer/status_window.h"
 #include "transfer/ymodem_batch_receiver.h"
 #include "transfer/zmodem_port_link.h"
@@ -35,6 +36,12 @@ bool batch_receive_files(int mode, ZmLink& link) {
   s.link = &link;
   s.message = batch_message;
   BatchFile& file = mode == kBatchZmodem ? zmodem->file : ymodem->file;
+  // While a file is open the window follows the subpacket being read.
+  link.while_waiting = [&s, &file] {
+    if (file.handle == pc::kDosNoHandle || !progress_refresh_due()) return;
+    batch_progress.in_flight = -static_cast<int32_t>(s.rx_partial);
+    batch_show_progress();
+  };
   bool ok = false;
   try {
     if (mode == kBatchZmodem) {
@@ -46,6 +53,7 @@ bool batch_receive_files(int mode, ZmLink& link) {
   } catch (const ZmUserAbort&) {
     batch_message("Arrêt par l'utilisateur."_cp437);
   }
+  link.while_waiting = nullptr;
   if (!ok) zm::send_cancel(s);
   if (file.handle != pc::kDosNoHandle) {
     batch_file_close(file);

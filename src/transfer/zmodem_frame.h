@@ -97,6 +97,9 @@ struct Session {
   // A byte read ahead and given back; the next read takes it (-1: none).
   int pushed_back = -1;
 
+  // Bytes of the data subpacket being received so far (0 between them).
+  size_t rx_partial = 0;
+
   // Last header received.
   uint8_t rx_header[4] = {};
   uint32_t rx_position = 0;

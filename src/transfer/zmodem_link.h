@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 constexpr int kZmLinkTimeout = -2;
 
@@ -37,6 +38,12 @@ class ZmLink {
     in_at_ = in_count_ = 0;
     discard_rx();
   }
+
+  // Called each time a wait for the line wakes up (the windows keep their
+  // progress moving through long subpackets); may be empty.
+  std::function<void()> while_waiting;
+  // Bytes queued for the line that have not left yet.
+  virtual size_t tx_pending() { return 0; }
 
   virtual void send(const uint8_t* bytes, size_t count) = 0;
   virtual void send_break() {}

@@ -23,6 +23,7 @@ constexpr size_t kMaxPiece = 2048;
 
 void ZmPortLink::check_keyboard() {
   reads_since_key_check_ = 0;
+  if (while_waiting) while_waiting();
   while (key_waiting()) {
     const KeyCode key = get_key();
     if (key == kCtrlX || key == kEscape) throw ZmUserAbort{};
@@ -93,6 +94,10 @@ void ZmPortLink::pause_ms(int ms) {
 
 void ZmPortLink::flush_tx() {
   port_flush_tx(port_);
+}
+
+size_t ZmPortLink::tx_pending() {
+  return port_tx_pending(port_);
 }
 
 void ZmPortLink::discard_rx() {

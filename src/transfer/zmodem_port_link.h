@@ -14,6 +14,7 @@ class ZmPortLink final : public ZmLink {
   void pause_ms(int ms) override;
   void wait_room_or_input(size_t bytes) override;
   void flush_tx() override;
+  size_t tx_pending() override;
   uint32_t speed() override;
 
  protected:

@@ -290,6 +290,10 @@ int data_failure(Session& s, const DataTexts& texts, int c) {
 }  // namespace
 
 int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
+  struct PartialDone {
+    Session& s;
+    ~PartialDone() { s.rx_partial = 0; }
+  } partial_done{s};
   const int kind = s.rx_crc_kind;
   const DataTexts& texts = data_texts(kind);
   length = 0;
@@ -321,6 +325,7 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
         else
           crc32 = crc32_update(crc32, bytes, plain);
         n += plain;
+        s.rx_partial = n;
         s.link->consume(plain);
         if (plain == waiting) continue;
       }

@@ -166,6 +166,7 @@ void write_data(ZmodemReceiver& r, const uint8_t* data, size_t length) {
   if (!batch_file_write(r.file, data, length)) batch_message("Erreur d'écriture disque"_cp437);
   r.file.received += static_cast<int32_t>(length);
   batch_progress.position = r.file.received;
+  batch_progress.in_flight = 0;
   batch_show_progress();
 }
 

@@ -8,6 +8,7 @@
 #include "serial/line_settings.h"
 #include "transfer/batch_progress.h"
 #include "transfer/batch_sender.h"
+#include "transfer/services.h"
 #include "transfer/status_window.h"
 #include "transfer/zmodem_receiver.h"
 
@@ -126,8 +127,23 @@ void show_remaining_bytes(int32_t remaining) {
   transfer_value(kBatchCol, kBatchRemainingRow, text, 8);
 }
 
+// The window follows the bytes as they leave the transmit queue.
+void show_sending(BatchSender& b) {
+  batch_progress.in_flight = static_cast<int32_t>(b.s.link->tx_pending());
+  batch_show_progress();
+  show_remaining_bytes(b.file.length - batch_shown_position());
+}
+
 FileSent data_phase(BatchSender& b, uint32_t position) {
   SendFile& f = b.file;
+  ZmLink& link = *b.s.link;
+  link.while_waiting = [&b] {
+    if (progress_refresh_due()) show_sending(b);
+  };
+  struct Unhook {
+    ZmLink& link;
+    ~Unhook() { link.while_waiting = nullptr; }
+  } unhook{link};
   batch_show_crc_kind(b.s.tx_crc_kind, b.s.var_headers);
   int interruptions = 0;
   bool after_reposition = false;
@@ -156,8 +172,7 @@ FileSent data_phase(BatchSender& b, uint32_t position) {
       after_reposition = false;
       position += n;
       batch_progress.position = static_cast<int32_t>(position);
-      batch_show_progress();
-      show_remaining_bytes(f.length - static_cast<int32_t>(position));
+      show_sending(b);
       if (end == kZcrce) break;
       bool header_seen = false;
       if (end == kZcrcw) {

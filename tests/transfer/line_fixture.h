@@ -73,7 +73,9 @@ class ScriptedLineTest : public TransferTest {
       const size_t piece = std::min(chars, remote_.size() - delivered_);
       line.inject(remote_.substr(delivered_, piece));
       delivered_ += piece;
-      const std::string fields = row_text(14, 30, 14) + row_text(15, 30, 14) + row_text(16, 30, 14);
+      const std::string fields =
+          watched_fields ? watched_fields()
+                         : row_text(14, 30, 14) + row_text(15, 30, 14) + row_text(16, 30, 14);
       if (fields != fields_) {
         if (!fields_.empty()) still_us_ = std::max(still_us_, now - changed_us_);
         fields_ = fields;
@@ -84,6 +86,8 @@ class ScriptedLineTest : public TransferTest {
     last_tick_us_ = pc::now_us();
     host.at(last_tick_us_ + kTick_us, tick_);
   }
+  // The window's value fields to watch (empty: the XMODEM layout's).
+  std::function<std::string()> watched_fields;
   static constexpr uint64_t kTick_us = 5000;
   bool paced_ = false;
   std::function<void()> tick_;

@@ -1,5 +1,5 @@
-// Our batch send into lrzsz's rz (ZMODEM) and rb (YMODEM batch), and sb
-// into our YMODEM batch receive.
+// Our batch send into lrzsz's rz (ZMODEM) and rb (YMODEM batch), Esc
+// cancelling it, and sb into our YMODEM batch receive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch_peer_fixture.h"
+#include "screen/key_script.h"
 #include "transfer/batch_protocols.h"
 #include "transfer/batch_send_list.h"
 #include "transfer/zmodem_port_link.h"
@@ -61,6 +62,20 @@ TEST_F(BatchSendToLrzsz, NothingOpenedOffersTheEchoCommand) {
   batch_send_files(kBatchZmodem, {dir + "/out/missing.bin"}, link);
   wait_peer_exit();
   EXPECT_TRUE(std::filesystem::is_empty(dir + "/src"));
+}
+
+// Esc while sending: the cancel sequence goes out and rz gives up.
+TEST_F(BatchSendToLrzsz, EscapeCancelsAndTheReceiverStops) {
+  const std::string big = dir + "/out/big.bin";
+  write_file(big, random_bytes(4 << 20, 10));
+  start_peer("rz");
+  press(27);
+  ZmPortLink link(kLinePort);
+  EXPECT_FALSE(batch_send_files(kBatchZmodem, {big}, link));
+  EXPECT_NE(wait_peer_exit(), 0);
+  EXPECT_LT(
+      std::filesystem::exists(src("big.bin")) ? std::filesystem::file_size(src("big.bin")) : 0,
+      4u << 20);
 }
 
 TEST_F(BatchSendToLrzsz, YmodemBatchIntoRb) {
