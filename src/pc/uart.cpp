@@ -335,9 +335,9 @@ size_t Uart8250::io_write_while_ready(uint16_t status_port, uint8_t ready_mask, 
     const size_t room = backend_->write_room();
     if (count - n > 1 && room > 1) {
       const size_t run = std::min(count - n - 1, room - 1);
-      const size_t sent = backend_->write(bytes + n, run);
-      n += sent;
-      if (sent < run) continue;  // the next byte stays in the holding register
+      // A backend may take fewer than it said it had room for: the next
+      // byte then waits in the holding register, which ends the run.
+      n += backend_->write(bytes + n, run);
     }
     write_holding(bytes[n++]);
   }

@@ -120,7 +120,8 @@ struct TxCase {
   size_t count;
   size_t room;  // the line takes this many, then nothing
   uint8_t ier;
-  bool holding_full;  // a byte already waits in the holding register
+  bool holding_full;     // a byte already waits in the holding register
+  bool refused = false;  // room reported, but write() takes nothing
 };
 
 class UartTransmitRuns : public UartRuns, public testing::WithParamInterface<TxCase> {};
@@ -137,6 +138,7 @@ TEST_P(UartTransmitRuns, EqualTheWritesTheyStandFor) {
       pc::outb(kBase[com], '*');
     }
     lines[com].limit_write_room(c.room);
+    lines[com].refuse_writes(c.refused);
   }
   size_t n1 = 0;
   while (n1 < c.count && (pc::inb(kBase[1] + 5) & kThre)) pc::outb(kBase[1], data[n1++]);
@@ -146,6 +148,7 @@ TEST_P(UartTransmitRuns, EqualTheWritesTheyStandFor) {
   EXPECT_EQ(visible_state(2), visible_state(1));
   for (int com : {1, 2}) {
     lines[com].unlimit_write_room();
+    lines[com].refuse_writes(false);
     pc::uart(com).service();
   }
   EXPECT_EQ(lines[2].sent(), lines[1].sent());
@@ -160,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UartTransmitRuns,
                                          TxCase{"exactly_the_room", 10, 10, 0x02, false},
                                          TxCase{"one_byte", 1, 100, 0x02, false},
                                          TxCase{"holding_register_full", 20, 5, 0x02, true},
-                                         TxCase{"transmit_interrupt_off", 30, 1000, 0x01, false}),
+                                         TxCase{"transmit_interrupt_off", 30, 1000, 0x01, false},
+                                         TxCase{"writes_refused", 30, 1000, 0x02, false, true}),
                          [](const testing::TestParamInfo<TxCase>& info) {
                            return std::string(info.param.name);
                          });
