@@ -5,7 +5,9 @@
 // with the slowest and fastest. Each file starts on a reset emulator (and
 // a reset libvterm screen), so one file's modes do not shape the next; the
 // resets are not timed. The library under test is the one the program
-// links, with the same link-time optimisation.
+// links, with the same link-time optimisation; the byte dispatch is
+// inlined into the receive step in both, and this loop calls that step
+// once per byte as the program's main loop calls its step.
 // Art: the folder given as the first argument, else $ZOKA_TESTDATA/ansi,
 // else ../shared/testdata/ansi; without any, generated colour-block art.
 #include <algorithm>

@@ -153,8 +153,9 @@ void ansi_show_glyph(uint8_t byte) {
 
 // A few tests on the byte's class rather than one jump through a table:
 // the jump's target changes with nearly every byte of art (text, ESC, '[',
-// digits, final) and was guessed wrong far more often.
-void ansi_parse_byte(uint8_t byte) {
+// digits, final) and was guessed wrong far more often. Always inlined, so
+// that the program's step and the benchmark run it the same way.
+[[gnu::always_inline]] void ansi_parse_byte(uint8_t byte) {
   AnsiState& a = ansi_state;
   if (ansi_end_of_file_watching || a.designation_pending) {
     parse_any_byte(byte);
