@@ -33,7 +33,7 @@ namespace {
 using namespace std::chrono;
 
 constexpr size_t kFloodBytes = 32'000'000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 const char kEndMarker[] = "ZZ-END-OF-FLOOD-ZZ";
 
 // Rows of 78 characters and CR LF, each different from the one before.

@@ -228,9 +228,12 @@ void Uart8250::service() {
   const size_t room = kWireBufferSize - wire_count_;
   if (room > 0) {
     uint8_t incoming[kWireBufferSize];
-    const size_t got = backend_->read(incoming, room);
-    for (size_t i = 0; i < got && i < room; ++i)
-      wire_[(wire_first_ + wire_count_++) % kWireBufferSize] = incoming[i];
+    const size_t got = std::min(backend_->read(incoming, room), room);
+    const size_t end = (wire_first_ + wire_count_) % kWireBufferSize;
+    const size_t first = std::min(got, kWireBufferSize - end);
+    std::memcpy(wire_ + end, incoming, first);
+    std::memcpy(wire_, incoming + first, got - first);
+    wire_count_ += got;
     const uint8_t errors = got > 0 ? backend_->last_byte_errors() & kLineErrorBits : 0;
     if (errors != 0) {
       wire_errors_[(wire_first_ + wire_count_ - 1) % kWireBufferSize] = errors;
