@@ -12,6 +12,8 @@
 // Targets: unpaced at least half of lrzsz's rate each way; paced at least
 // 0.975 on random data, 0.995 on text, above 1.0 on text with long runs,
 // 0.93 with the bit flips. The closing beeps of a session are not counted.
+// With 1024-byte subpackets and CRC-32 the line itself allows at most
+// 0.968 on random data and 0.994 on text (docs/zmodem.md).
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
