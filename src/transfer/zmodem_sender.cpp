@@ -128,8 +128,8 @@ void show_remaining_bytes(int32_t remaining) {
 }
 
 // The window follows the bytes as they leave the transmit queue.
-void show_sending(BatchSender& b) {
-  batch_progress.in_flight = static_cast<int32_t>(b.s.link->tx_pending());
+void show_sending(BatchSender& b, bool all_received = false) {
+  batch_progress.in_flight = all_received ? 0 : static_cast<int32_t>(b.s.link->tx_pending());
   batch_show_progress();
   show_remaining_bytes(b.file.length - batch_shown_position());
 }
@@ -210,6 +210,9 @@ FileSent data_phase(BatchSender& b, uint32_t position) {
           waiting = false;
           break;
         case kZrinit:
+          show_sending(b, true);
+          close_file(b);
+          return FileSent::done;
         case kZskip:
           close_file(b);
           return FileSent::done;

@@ -92,6 +92,7 @@ TEST_F(ZmodemProgress, WindowMovesAtLeastTwiceASecondOnASlowLine) {
   }
   EXPECT_TRUE(read_file("got.bin") == data);
   EXPECT_LE(still_us_, 500'000u) << "receiving";
+  EXPECT_EQ(text_at(kBatchCol, kBatchRemainingRow, 8), "0") << "all of it came";
   EXPECT_GT(pc::now_us(), kFileSize * uint64_t{1'000'000} / kCps) << "at the line's pace";
 
   // Sending: the remote answers each header of ours once it has come.
@@ -150,6 +151,7 @@ TEST_F(ZmodemProgress, WindowMovesAtLeastTwiceASecondOnASlowLine) {
   line.on_write = nullptr;
   EXPECT_EQ(zmodem_block_length, 1024u);
   EXPECT_LE(still_us_, 500'000u) << "sending";
+  EXPECT_EQ(text_at(kBatchCol, kBatchRemainingRow, 8), "0") << "all of it left";
   EXPECT_GT(pc::now_us() - start, kFileSize * uint64_t{1'000'000} / kCps) << "at the line's pace";
 }
 
