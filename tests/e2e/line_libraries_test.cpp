@@ -10,7 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "support/program_copy.h"
+#include "support/ssh_server.h"
 #include "support/tmux_session.h"
+#include "support/ws_server.h"
 
 namespace {
 
@@ -26,6 +29,33 @@ TEST(LineLibrariesInTmux, NoneIsLoadedUntilALineNeedsIt) {
                               "libgssapi_krb5.so", "libSDL2", "libpng", "libz.so"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
   }
+}
+
+// A copy of the program in a folder of its own, started from elsewhere,
+// still opens libssh and OpenSSL when its line is called: an ssh: line to
+// a real sshd and a wss:// line checked against the test certificate.
+TEST(LineLibrariesInTmux, AMovedCopyCallsSshAndWssLines) {
+  zoka_test::ProgramCopy copy([](ConfigBlock&) {});
+  ASSERT_TRUE(copy.ok());
+  const std::string program = "cd / && exec " + copy.path();
+
+  zoka_test::SshServer ssh;
+  if (!ssh.unavailable().empty()) GTEST_SKIP() << ssh.unavailable();
+  ssh.trust_real_key();
+  {
+    zoka_test::TmuxSession session(
+        program, {"HOME=" + ssh.home(),
+                  "SSH_AUTH_SOCK=", "ZOKA_COM3=ssh:127.0.0.1:" + std::to_string(ssh.port())});
+    ASSERT_TRUE(session.wait_for("Bienvenue sur le BBS de test")) << session.capture();
+  }
+
+  zoka_test::TestCertificate certificate("127.0.0.1");
+  ASSERT_TRUE(certificate.ok());
+  zoka_test::WsServer ws(certificate.certificate(), certificate.key());
+  if (!ws.unavailable().empty()) GTEST_SKIP() << ws.unavailable();
+  zoka_test::TmuxSession session(program, {"SSL_CERT_FILE=" + certificate.certificate(),
+                                           "ZOKA_COM3=" + ws.base_url() + "/page"});
+  EXPECT_TRUE(session.wait_for("fin")) << session.capture();
 }
 
 // The file the dynamic loader opens for `soname`.

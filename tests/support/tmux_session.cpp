@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace zoka_test {
@@ -34,6 +35,9 @@ std::string quote(const std::string& text) {
 }  // namespace
 
 std::string zoka_binary() {
+  // ZOKA_TEST_PROGRAM runs the end-to-end tests against another build
+  // (the Release one) with the same test binary.
+  if (const char* program = std::getenv("ZOKA_TEST_PROGRAM"); program && *program) return program;
   return std::string(ZOKA_BINARY_DIR) + "/zoka";
 }
 

@@ -40,7 +40,7 @@ class TmuxSession {
   std::string socket_;
 };
 
-// Path of the built program.
+// Path of the built program (ZOKA_TEST_PROGRAM when set).
 std::string zoka_binary();
 
 }  // namespace zoka_test
