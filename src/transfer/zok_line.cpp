@@ -151,7 +151,8 @@ int zok_send_packet(const char* line, int length, SendMode mode) {
     int piece = mode == kSendSlow ? 1 : length - i;
     const int room = port_tx_free(port) - 1;
     if (piece > room) piece = room;
-    for (int k = 0; k < piece; ++k) port_put(port, static_cast<uint8_t>(line[i + k]));
+    // `piece` fits; on a closed port the bytes go nowhere, as port_put's do.
+    port_put_block(port, reinterpret_cast<const uint8_t*>(line + i), static_cast<size_t>(piece));
     i += piece;
     on_wire.queued = i;
     follow_line_on_wire();
