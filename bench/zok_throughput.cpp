@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   const int receiver = run_receiver_if_asked(argc, argv);
   if (receiver >= 0) return receiver;
   std::printf("ZOK send to a second zoka against sx -k -> rx -c (ratio > 1: zok faster)\n");
-  run("unpaced, random", 0, 4 * 1024 * 1024, false);
+  run("unpaced, random", 0, 5 * 1024 * 1024, false);
   run("unpaced, text with runs", 0, 4 * 1024 * 1024, true);
   run("paced 57600 8N1, random", 5760, 64 * 1024, false);
   run("paced 57600 8N1, text with runs", 5760, 128 * 1024, true);

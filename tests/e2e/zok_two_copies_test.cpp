@@ -16,14 +16,20 @@ TEST_F(ZokCopies, AWildcardSendArrivesWholeAtTheAnsweringCopy) {
   std::string runs;
   while (runs.size() < 200'000)
     runs += "Ligne " + std::string(300, ' ') + std::string(90, '-') + "\r\n";
+  const std::string archive = zoka_test::random_bytes(50'000, 8);
   put("random.bin", random);
   put("runs.bin", runs);
-  send("*.BIN", answering_port);
+  put("empty.bin", "");
+  put("paquet.zip", archive);  // an archive name: sent without compression
+  send("*.?I?", answering_port);
   ASSERT_TRUE(sending->wait_for("sent-status=0", std::chrono::seconds(60))) << sending->capture();
   // The transfer windows cover the earlier lines; the last one shows.
-  EXPECT_TRUE(sending->wait_for("Envoi de runs.bin par ZOK")) << sending->capture();
+  EXPECT_TRUE(sending->wait_for(" par ZOK")) << sending->capture();
   EXPECT_TRUE(received("random.bin") == random);
   EXPECT_TRUE(received("runs.bin") == runs);
+  EXPECT_TRUE(received("paquet.zip") == archive);
+  ASSERT_TRUE(std::filesystem::exists(answering_program->dir() + "/DL/empty.bin"));
+  EXPECT_EQ(std::filesystem::file_size(answering_program->dir() + "/DL/empty.bin"), 0u);
 }
 
 TEST_F(ZokCopies, ASenderKilledMidwayResumesToAnIdenticalFile) {
