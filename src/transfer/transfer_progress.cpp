@@ -14,7 +14,9 @@ uint64_t next_refresh_us = 0;
 
 bool progress_refresh_due() {
   const uint64_t now = pc::now_us();
-  if (now < next_refresh_us) return false;
+  // A due time more than one period ahead was set on a clock that has
+  // started again (each test machine has its own).
+  if (now < next_refresh_us && next_refresh_us - now <= kRefresh_us) return false;
   next_refresh_us = now + kRefresh_us;
   return true;
 }

@@ -22,47 +22,45 @@ constexpr uint8_t kAttnBreak = 0xDD;
 constexpr uint8_t kAttnPause = 0xDE;
 constexpr int kCancelCount = 10;
 
-// How each byte value goes on the line.
-enum EscapeKind : uint8_t {
+// What each byte value needs on the line, one table with the receiver's
+// escape-all-controls and one without: most bytes are plain in both, so
+// the loop below rarely branches.
+enum EscapeRule : uint8_t {
   kPlain,
-  kAlways,    // controls that any line may eat or act on
-  kControl,   // escaped when the receiver asks for all controls
-  kCarriage,  // CR: also escaped after '@' (Telenet's escape)
+  kEscape,
+  kAfterAt,  // CR: escaped after '@' (Telenet's escape)
 };
 
-constexpr std::array<uint8_t, 256> make_escape_kinds() {
-  std::array<uint8_t, 256> kinds{};
+constexpr std::array<uint8_t, 256> make_escape_rules(bool all_controls) {
+  std::array<uint8_t, 256> rules{};
   for (int b = 0; b < 256; ++b) {
     const int low = b & 0x7F;
     if (b & 0x60)
-      kinds[b] = kPlain;
-    else if (b == kZdle || low == kDle || low == kXon || low == kXoff)
-      kinds[b] = kAlways;
+      rules[b] = kPlain;
+    else if (all_controls || b == kZdle || low == kDle || low == kXon || low == kXoff)
+      rules[b] = kEscape;  // controls that any line may eat or act on
     else if (low == kCr)
-      kinds[b] = kCarriage;
+      rules[b] = kAfterAt;
     else
-      kinds[b] = kControl;
+      rules[b] = kPlain;
   }
-  return kinds;
+  return rules;
 }
 
-constexpr std::array<uint8_t, 256> kEscapeKinds = make_escape_kinds();
+constexpr std::array<uint8_t, 256> kSomeControls = make_escape_rules(false);
+constexpr std::array<uint8_t, 256> kAllControls = make_escape_rules(true);
 
-bool escaped(const Session& s, uint8_t byte, uint8_t previous) {
-  switch (kEscapeKinds[byte]) {
-    case kPlain:
-      return false;
-    case kAlways:
-      return true;
-    case kCarriage:
-      return s.escape_controls || (previous & 0x7F) == '@';
-    default:
-      return s.escape_controls;
-  }
+const uint8_t* escape_rules(const Session& s) {
+  return s.escape_controls ? kAllControls.data() : kSomeControls.data();
+}
+
+bool escaped(uint8_t rule, uint8_t previous) {
+  return rule == kEscape || (rule == kAfterAt && (previous & 0x7F) == '@');
 }
 
 // Escapes a run of bytes straight into the session's buffer.
 void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
+  const uint8_t* rules = escape_rules(s);
   while (length > 0) {
     const size_t room = (sizeof s.out - s.out_count) / 2;
     if (room == 0) {
@@ -74,7 +72,8 @@ void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
     uint8_t last = s.last_sent;
     for (size_t i = 0; i < n; ++i) {
       uint8_t byte = data[i];
-      if (kEscapeKinds[byte] != kPlain && escaped(s, byte, last)) {
+      const uint8_t rule = rules[byte];
+      if (rule != kPlain && escaped(rule, last)) {
         *out++ = kZdle;
         byte ^= 0x40;
       }
@@ -106,7 +105,7 @@ void send_raw(Session& s, uint8_t byte) {
 }
 
 void send_escaped(Session& s, uint8_t byte) {
-  if (escaped(s, byte, s.last_sent)) {
+  if (escaped(escape_rules(s)[byte], s.last_sent)) {
     send_raw(s, kZdle);
     byte ^= 0x40;
   }
