@@ -61,7 +61,7 @@ void DamagingRelay::run() {
     const int caller = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (caller < 0) continue;
     const int answering = connect_loopback(answering_port_);
-    if (answering >= 0) relay(caller, answering);
+    if (answering >= 0 && write_all(answering, damage_.lead)) relay(caller, answering);
     close(caller);
     if (answering >= 0) close(answering);
   }

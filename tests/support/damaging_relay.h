@@ -19,6 +19,9 @@ struct RelayDamage {
   size_t skip = 0;    // bytes of each direction passed untouched first
   // Positions (from 0) of caller bytes flipped once, whatever the period.
   std::vector<size_t> flips;
+  // Sent to the answering side before any byte of the caller's (a BBS
+  // screen still on its way when a transfer starts).
+  std::string lead;
 };
 
 class DamagingRelay {
