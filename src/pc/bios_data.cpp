@@ -1,24 +1,17 @@
 #include "pc/bios_data.h"
 
-#include <array>
-
 namespace pc {
 namespace {
 
-std::array<uint8_t, 256>& area() {
-  static std::array<uint8_t, 256> bytes{};
-  return bytes;
-}
-
 // Offsets wrap inside the 256 bytes so that no field can reach past them.
 uint8_t& at(uint16_t offset) {
-  return area()[offset & 0xFF];
+  return bios_data_area[offset & 0xFF];
 }
 
 }  // namespace
 
 uint8_t* bios_data() {
-  return area().data();
+  return bios_data_area;
 }
 
 uint8_t bda_read8(uint16_t offset) {

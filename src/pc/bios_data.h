@@ -6,6 +6,10 @@
 
 namespace pc {
 
+// The area itself, visible so that a field read for every byte on a busy
+// line is a load, not a call.
+alignas(4) inline constinit uint8_t bios_data_area[256] = {};
+
 uint8_t* bios_data();  // 256 bytes
 uint8_t bda_read8(uint16_t offset);
 uint16_t bda_read16(uint16_t offset);

@@ -11,8 +11,8 @@ namespace {
 
 // The BIOS keeps its buffer in the data area as a ring of words between
 // 0040:001E and 0040:003E, with head and tail offsets at 1Ah and 1Ch.
-constexpr uint16_t kBdaBufferHead = 0x1A;
-constexpr uint16_t kBdaBufferTail = 0x1C;
+constexpr uint16_t kBdaBufferHead = kBdaKeyBufferHead;
+constexpr uint16_t kBdaBufferTail = kBdaKeyBufferHead + 2;
 constexpr uint16_t kBdaBufferStartPointer = 0x80;
 constexpr uint16_t kBdaBufferEndPointer = 0x82;
 constexpr uint16_t kBufferStart = 0x1E;
@@ -53,6 +53,11 @@ struct Keyboard {
 
 Keyboard g_keyboard;
 
+// Kept with every change of the queue, for the inline key check.
+void note_held_events() {
+  key_events_none_held = g_keyboard.ready && g_keyboard.count == 0;
+}
+
 // The vector holds the BIOS handler from power-on, before any program
 // reads it to chain its own hook.
 [[maybe_unused]] const bool g_vector_set = [] {
@@ -85,6 +90,7 @@ Keyboard& keyboard() {
     if (get_vector(kKeyboardVector) == nullptr)
       set_vector(kKeyboardVector, bios_keyboard_interrupt);
     empty_buffer();
+    note_held_events();
   }
   if (!valid_slot(bda_read16(kBdaBufferHead)) || !valid_slot(bda_read16(kBdaBufferTail)))
     empty_buffer();
@@ -113,6 +119,7 @@ bool keyboard_event(uint8_t scan_code, uint8_t character, uint8_t shift_flags) {
   if (k.count == kKeyEventQueueSize) return false;
   k.queue[(k.first + k.count) % kKeyEventQueueSize] = {scan_code, character, shift_flags};
   ++k.count;
+  note_held_events();
   return true;
 }
 
@@ -131,6 +138,7 @@ void deliver_key_events() {
     if (!buffer_empty() && ((flags ^ event.shift_flags) & kModifierBits) != 0) break;
     k.first = (k.first + 1) % kKeyEventQueueSize;
     --k.count;
+    note_held_events();
     bda_write8(kBdaShiftFlags, static_cast<uint8_t>((flags & ~kModifierBits) |
                                                     (event.shift_flags & kModifierBits)));
     k.current = event;
@@ -164,9 +172,9 @@ void bios_keyboard_interrupt() {
 // Keys held back for their shift state come in when the program next asks
 // for a key, not right after it read one: it reads the shift flags of the
 // key it just got.
-bool bios_key_available() {
-  // Asked once per turn of every loop: a key already in the buffer is a
-  // memory test, and only an empty buffer looks further.
+bool bios_key_available_beyond_empty() {
+  // A key already in the buffer is a memory test, and only an empty
+  // buffer looks further.
   if (!buffer_empty()) {
     if (valid_slot(bda_read16(kBdaBufferHead)) && valid_slot(bda_read16(kBdaBufferTail)))
       return true;

@@ -9,6 +9,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "pc/bios_data.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -50,7 +54,24 @@ inline bool is_print_screen_key(uint8_t scan_code, uint8_t character, uint8_t sh
 void bios_keyboard_interrupt();
 
 // int 16h. The BIOS buffer holds 15 keys (16 slots, one kept free).
-bool bios_key_available();   // AH=01h; pumps the host when the buffer is empty
+// AH=01h; pumps the host when the buffer is empty. Asked for every byte
+// of a busy line, so the usual answer (nothing typed, nothing held back,
+// the buffer's head equal to its tail) is one compare and a service point.
+bool bios_key_available_beyond_empty();
+inline constinit bool key_events_none_held = false;  // set by the keyboard
+constexpr uint16_t kBdaKeyBufferHead = 0x1A;         // tail at 1Ch
+inline bool bda_key_buffer_empty() {
+  uint16_t head_tail[2];
+  std::memcpy(head_tail, bios_data_area + kBdaKeyBufferHead, sizeof head_tail);
+  return head_tail[0] == head_tail[1];
+}
+inline bool bios_key_available() {
+  if (key_events_none_held && bda_key_buffer_empty()) {
+    service_point();
+    if (bda_key_buffer_empty()) return false;
+  }
+  return bios_key_available_beyond_empty();
+}
 uint16_t bios_read_key();    // AH=00h; waits; (scan << 8) | character
 uint8_t bios_shift_flags();  // AH=02h
 

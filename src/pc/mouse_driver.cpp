@@ -28,14 +28,17 @@ struct MouseDriver {
   int show_counter = -1;  // shown at 0
   uint16_t screen_mask = 0x77FF;
   uint16_t cursor_mask = 0x7700;
-  Report queue[kMouseReportQueueSize];
+  Report queue[kMouseReportQueueSize]{};
   size_t queue_head = 0;
   size_t queue_count = 0;
 };
 
+// At namespace scope, not in a function: the screen asks for the pointer's
+// row for every character drawn, and a guarded static costs a test each time.
+constinit MouseDriver g_driver;
+
 MouseDriver& driver() {
-  static MouseDriver state;
-  return state;
+  return g_driver;
 }
 
 uint16_t clamp(uint32_t value, uint16_t low, uint16_t high) {

@@ -23,10 +23,10 @@ uint8_t* cell_at(int col, int row);
 
 // put_char's common case, inline for the emulators' text: left of the
 // right margin and of the screen's edge, on the screen, with no mouse
-// pointer to take off, one cell is written and the cursor steps right,
-// which cannot leave the screen. (Left of the edge and on the screen, the
-// cell is one of the screen's cells.) False, with nothing done, for any
-// other case.
+// pointer on the row to take off, one cell is written and the cursor
+// steps right, which cannot leave the screen. (Left of the edge and on the
+// screen, the cell is one of the screen's cells.) False, with nothing
+// done, for any other case.
 inline bool put_char_inside_row(uint8_t ch) {
   ScreenState& s = screen_state;
   const unsigned col = s.cursor_col;
@@ -35,7 +35,7 @@ inline bool put_char_inside_row(uint8_t ch) {
   const unsigned index = row * width + col;
   uint8_t* const memory = s.video_memory;
   if (col >= s.right_margin || col + 1 >= width || row > s.max_row ||
-      index >= pc::kVideoRamBytes / 2 || !memory || mouse_pointer_shown())
+      index >= pc::kVideoRamBytes / 2 || !memory || mouse_pointer_on_row(static_cast<uint8_t>(row)))
     return false;
   const uint8_t attr = s.text_attr;
   const uint8_t next_col = static_cast<uint8_t>(col + 1);

@@ -12,6 +12,9 @@ bool mouse_pointer_shown() {
 uint8_t mouse_pointer_row() {
   return mouse_row();
 }
+bool mouse_pointer_on_row(uint8_t row) {
+  return mouse_pointer_shown() && mouse_row() == row;
+}
 uint8_t mouse_pointer_col() {
   return mouse_col();
 }

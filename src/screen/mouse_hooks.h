@@ -9,6 +9,7 @@ constexpr uint8_t kMouseRightButton = 2;
 bool mouse_pointer_in_use();  // a mouse driver was found at start
 bool mouse_pointer_shown();   // in use and its cursor is on screen
 uint8_t mouse_pointer_row();
+bool mouse_pointer_on_row(uint8_t row);  // shown, on that row
 uint8_t mouse_pointer_col();
 void mouse_pointer_hide();
 void mouse_pointer_show();

@@ -13,11 +13,11 @@ bool aux_terminal_active() {
 
 }  // namespace
 
-void aux_echo(uint8_t byte) {
+void aux_echo_to_terminal(uint8_t byte) {
   if (aux_terminal_active()) port_put(aux_port, byte);
 }
 
-void aux_relay() {
+void aux_relay_from_terminal() {
   if (aux_terminal_active() && port_rx_ready(aux_port))
     port_put(line_settings.port, port_get(aux_port));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/fold_ascii.h"
+#include "base/session.h"
 #include "capture/backlog.h"
 #include "screen/cells.h"
 #include "screen/keyboard.h"
@@ -69,8 +70,16 @@ inline void screen_sink_glyph(uint8_t byte) {
   }
   screen_sink_glyph_anywhere(byte);
 }
-void aux_echo(uint8_t byte);
-void aux_relay();
+// The auxiliary terminal's copy of each received byte and its keys to the
+// line. Run for every byte: with no auxiliary terminal, one test.
+void aux_echo_to_terminal(uint8_t byte);
+void aux_relay_from_terminal();
+inline void aux_echo(uint8_t byte) {
+  if (aux_port != 0) aux_echo_to_terminal(byte);
+}
+inline void aux_relay() {
+  if (aux_port != 0) aux_relay_from_terminal();
+}
 void show_doorway_on();
 void show_doorway_off();
 
