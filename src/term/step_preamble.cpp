@@ -21,14 +21,6 @@ bool command_or_typed_key(KeyCode key) {
   return false;
 }
 
-bool take_received_byte(uint8_t& byte) {
-  const int port = line_settings.port;
-  if (!port_rx_ready(port)) return false;
-  byte = port_get(port);
-  aux_echo(byte);
-  return true;
-}
-
 void log_received_byte(uint8_t byte) {
   if (log_state == 1) log_byte(byte);
 }
