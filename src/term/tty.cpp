@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kFormFeed = 0x0C;
+constexpr uint8_t kSpace = 0x20;
 constexpr uint16_t kV23EscapeGapMs = 180;
 
 // The byte after an escape is taken whether or not it came: a queue that
@@ -47,6 +48,11 @@ void tty_step() {
     v23_escape();
     return;
   }
-  screen_sink(byte);
+  // Above the space every byte is a glyph to the sink: most of the text
+  // skips its dispatch.
+  if (byte > kSpace)
+    screen_sink_glyph(byte);
+  else
+    screen_sink(byte);
   if (byte == kFormFeed) clear_terminal(screen_state.text_attr);
 }
