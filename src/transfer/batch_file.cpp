@@ -125,7 +125,13 @@ HeaderResult open_received_file(BatchFile& file, const uint8_t* info, size_t len
     }
   }
   file.handle = pc::dos_open(file.path, mode);
-  if (file.handle == pc::kDosNoHandle) return HeaderResult::skipped;
+  if (file.handle == pc::kDosNoHandle) {
+    // Said on the window, or a missing download folder would skip every
+    // file of an automatic receive with nothing shown.
+    batch_message(" Impossible d'ouvrir ça...!!! "_cp437);
+    delay_ms(1000);
+    return HeaderResult::skipped;
+  }
   if (file.resume_offset) pc::dos_seek(file.handle, 0, 2);
   file.received = file.resume_offset;
   file.buffered = 0;

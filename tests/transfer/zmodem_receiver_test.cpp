@@ -3,10 +3,14 @@
 #include "transfer/zmodem_receiver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "config/config_block.h"
+#include "pc/cp437.h"
 #include "screen/screen_fixture.h"
 #include "sound/music.h"
 #include "zmodem_test_link.h"
@@ -14,6 +18,7 @@
 namespace {
 
 using zoka_test::StringLink;
+using zoka_test::WatchingLink;
 
 std::string hex_header(int type, uint32_t position) {
   StringLink out;
@@ -23,29 +28,64 @@ std::string hex_header(int type, uint32_t position) {
   return out.sent;
 }
 
-using ZmodemReceiverScript = ScreenTest;
-
-TEST_F(ZmodemReceiverScript, CommandIsRefusedWithStatusZero) {
-  sound_effects_active = 0;
+// A scripted sender: headers and subpackets as a ZMODEM sender writes
+// them, CRC-32, then what the receiver answered.
+class ZmodemReceiverScript : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    sound_effects_active = 0;
+    s.link = &sender;
+    s.tx_crc_kind = zm::kCrc32;
+  }
+  void send_header(int type) {
+    const uint8_t zeros[4] = {0, 0, 0, 0};
+    zm::send_binary_header(s, type, zeros);
+  }
+  void send_subpacket(const char* data, size_t length) {
+    zm::send_data(s, reinterpret_cast<const uint8_t*>(data), length, zm::kZcrcw);
+  }
+  // Ends the script with ZFIN and "OO" and runs the receiver on it.
+  bool receive(StringLink& line) {
+    zm::send_hex_position(s, zm::kZfin, 0);
+    ZmodemReceiver r;
+    r.s.link = &line;
+    line.feed(sender.sent + "OO");
+    return zmodem_receive_files(r);
+  }
   StringLink sender;
   zm::Session s;
-  s.link = &sender;
-  s.tx_crc_kind = zm::kCrc32;
-  zm::send_hex_position(s, zm::kZfreecnt, 0);
-  const uint8_t zeros[4] = {0, 0, 0, 0};
-  zm::send_binary_header(s, zm::kZcommand, zeros);
-  const char command[] = "touch /tmp/zoka-never-run";
-  zm::send_data(s, reinterpret_cast<const uint8_t*>(command), sizeof command, zm::kZcrcw);
-  zm::send_hex_position(s, zm::kZfin, 0);
+};
 
-  ZmodemReceiver r;
+TEST_F(ZmodemReceiverScript, CommandIsRefusedWithStatusZero) {
+  zm::send_hex_position(s, zm::kZfreecnt, 0);
+  send_header(zm::kZcommand);
+  const char command[] = "touch /tmp/zoka-never-run";
+  send_subpacket(command, sizeof command);
   StringLink line;
-  r.s.link = &line;
-  line.feed(sender.sent + "OO");
-  EXPECT_TRUE(zmodem_receive_files(r));
+  EXPECT_TRUE(receive(line));
   EXPECT_NE(line.sent.find(hex_header(zm::kZack, 0xFFFFFFFFu)), std::string::npos);
   EXPECT_NE(line.sent.find(hex_header(zm::kZcompl, 0)), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("/tmp/zoka-never-run"));
+}
+
+// A file that cannot be created (here: a download folder that does not
+// exist) is skipped with a message on the window, not in silence.
+TEST_F(ZmodemReceiverScript, AFileThatCannotBeCreatedIsSkippedWithAMessage) {
+  const std::string missing = std::filesystem::temp_directory_path().string() +
+                              "/zoka-no-such-folder-" + std::to_string(::getpid()) + "/";
+  ASSERT_LT(missing.size(), sizeof config.download_dir);
+  std::strcpy(config.download_dir, missing.c_str());
+  send_header(zm::kZfile);
+  const char header[] =
+      "lost.txt\0"
+      "5 0 644";
+  send_subpacket(header, sizeof header);
+  WatchingLink line;
+  receive(line);
+  EXPECT_NE(line.sent.find(hex_header(zm::kZskip, 0)), std::string::npos);
+  EXPECT_TRUE(line.showed(" Impossible d'ouvrir ça...!!! "_cp437));
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

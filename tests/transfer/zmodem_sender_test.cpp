@@ -20,6 +20,7 @@
 namespace {
 
 using zoka_test::StringLink;
+using zoka_test::WatchingLink;
 
 // A receiver's hex header, in the variable-length form once it offered it.
 std::string header(int type, uint32_t position, bool variable = true, uint8_t zf0 = 0,
@@ -85,25 +86,6 @@ Decoded decode(const std::string& wire) {
   }
   return d;
 }
-
-// Keeps every text the batch window's message line showed while sending.
-class WatchingLink : public StringLink {
- public:
-  void send(const uint8_t* bytes, size_t count) override {
-    StringLink::send(bytes, count);
-    std::string now;
-    for (int col = kMessageCol; col < kMessageCol + kMessageWidth; ++col)
-      now += static_cast<char>(read_char_at(col, kMessageRow));
-    if (messages.empty() || messages.back() != now) messages.push_back(now);
-  }
-  bool showed(const std::string& text) const {
-    for (const std::string& m : messages)
-      if (m.compare(0, text.size(), text) == 0) return true;
-    return false;
-  }
-  static constexpr int kMessageCol = 24, kMessageRow = 19, kMessageWidth = 31;
-  std::vector<std::string> messages;
-};
 
 class ZmodemSendScript : public BatchPeerTest {
  protected:

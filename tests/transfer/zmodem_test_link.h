@@ -5,7 +5,9 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "screen/screen.h"
 #include "transfer/zmodem_link.h"
 
 namespace zoka_test {
@@ -65,6 +67,26 @@ class StringLink : public ZmLink {
 
  private:
   std::deque<int> input_;
+};
+
+// Keeps every text the batch window's message line showed whenever the
+// program sent something.
+class WatchingLink : public StringLink {
+ public:
+  void send(const uint8_t* bytes, size_t count) override {
+    StringLink::send(bytes, count);
+    std::string now;
+    for (int col = kMessageCol; col < kMessageCol + kMessageWidth; ++col)
+      now += static_cast<char>(read_char_at(col, kMessageRow));
+    if (messages.empty() || messages.back() != now) messages.push_back(now);
+  }
+  bool showed(const std::string& text) const {
+    for (const std::string& m : messages)
+      if (m.compare(0, text.size(), text) == 0) return true;
+    return false;
+  }
+  static constexpr int kMessageCol = 24, kMessageRow = 19, kMessageWidth = 31;
+  std::vector<std::string> messages;
 };
 
 }  // namespace zoka_test
