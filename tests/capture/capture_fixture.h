@@ -71,11 +71,7 @@ class CaptureTest : public ::testing::Test {
     h->run_ms(run_ms);
   }
 
-  std::string cells(int col, int row, int count) const {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += static_cast<char>(h->char_at(col + i, row));
-    return out;
-  }
+  std::string cells(int col, int row, int count) const { return h->cells(col, row, count); }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string file(const std::string& name) const {

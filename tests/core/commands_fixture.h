@@ -33,12 +33,7 @@ class CommandKeys : public ::testing::Test {
     h->run_ms(run_ms);
   }
 
-  // `count` CP437 cells from (col, row).
-  std::string cells(int col, int row, int count) const {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += static_cast<char>(h->char_at(col + i, row));
-    return out;
-  }
+  std::string cells(int col, int row, int count) const { return h->cells(col, row, count); }
 
   int last_row() const { return h->rows() - 1; }
 

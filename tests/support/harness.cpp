@@ -317,6 +317,12 @@ uint8_t Harness::char_at(int col, int row) const {
   return pc::video_memory()[(row * columns() + col) * 2];
 }
 
+std::string Harness::cells(int col, int row, int count) const {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += static_cast<char>(char_at(col + i, row));
+  return out;
+}
+
 uint8_t Harness::attr_at(int col, int row) const {
   if (col < 0 || row < 0 || col >= columns() || row >= rows()) return 0;
   return pc::video_memory()[(row * columns() + col) * 2 + 1];

@@ -112,6 +112,8 @@ class Harness {
   std::string row(int row) const;   // UTF-8, trailing blanks kept
   std::string screen_text() const;  // every row, '\n' after each
   uint8_t char_at(int col, int row) const;
+  // `count` CP437 cells from (col, row).
+  std::string cells(int col, int row, int count) const;
   uint8_t attr_at(int col, int row) const;
   int cursor_col() const;
   int cursor_row() const;
