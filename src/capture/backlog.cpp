@@ -1,5 +1,7 @@
 #include "capture/backlog.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -20,6 +22,22 @@ bool backlog_init() {
 
 bool backlog_allocate() {
   return backlog_init();
+}
+
+void backlog_store_run(const uint8_t* bytes, size_t count) {
+  if (!backlog.buffer) return;
+  const size_t slots = backlog.capacity + 1u;
+  while (count > 0) {
+    const size_t piece = std::min<size_t>(count, slots - backlog.write_pos);
+    std::memcpy(backlog.buffer + backlog.write_pos, bytes, piece);
+    backlog.write_pos = static_cast<uint16_t>((backlog.write_pos + piece) % slots);
+    const size_t fill = backlog.fill + piece;
+    const size_t dropped = fill > backlog.capacity ? fill - backlog.capacity : 0;
+    backlog.fill = static_cast<uint16_t>(fill - dropped);
+    backlog.oldest_pos = static_cast<uint16_t>((backlog.oldest_pos + dropped) % slots);
+    bytes += piece;
+    count -= piece;
+  }
 }
 
 // The fill always counts the bytes really held: an empty ring gives

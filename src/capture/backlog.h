@@ -1,5 +1,6 @@
 // Back-log of everything shown (replay viewer comes with its own module).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint16_t kBacklogCapacity = 20000;
@@ -32,4 +33,6 @@ inline void backlog_store(uint8_t byte) {
   else
     backlog.oldest_pos = backlog_next(backlog.oldest_pos);
 }
+// backlog_store of each of `count` bytes.
+void backlog_store_run(const uint8_t* bytes, size_t count);
 void backlog_unstore();

@@ -1,5 +1,6 @@
 // Cell addressing and attribute rules shared by the screen routines.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "pc/video.h"
@@ -21,30 +22,41 @@ int screen_cells();
 // The two bytes of cell (col, row), or nullptr outside the screen.
 uint8_t* cell_at(int col, int row);
 
-// put_char's common case, inline for the emulators' text: left of the
-// right margin and of the screen's edge, on the screen, with no mouse
-// pointer on the row to take off, one cell is written and the cursor
-// steps right, which cannot leave the screen. (Left of the edge and on the
-// screen, the cell is one of the screen's cells.) False, with nothing
-// done, for any other case.
-inline bool put_char_inside_row(uint8_t ch) {
-  ScreenState& s = screen_state;
+// How many characters put_char's common case takes from the cursor on:
+// left of the right margin and of the screen's edge, inside the text
+// memory, with no mouse pointer on the row to take off. Each steps the
+// cursor right, which cannot leave the row. 0 where it takes none.
+inline unsigned glyph_room_inside_row() {
+  const ScreenState& s = screen_state;
   const unsigned col = s.cursor_col;
   const unsigned row = s.cursor_row;
   const unsigned width = s.max_col + 1u;
   const unsigned index = row * width + col;
-  uint8_t* const memory = s.video_memory;
   if (col >= s.right_margin || col + 1 >= width || row > s.max_row ||
-      index >= pc::kVideoRamBytes / 2 || !memory || mouse_pointer_on_row(static_cast<uint8_t>(row)))
-    return false;
-  const uint8_t attr = s.text_attr;
-  const uint8_t next_col = static_cast<uint8_t>(col + 1);
-  s.cursor_col = next_col;
-  memory[2 * index] = ch;
-  memory[2 * index + 1] = attr;
-  pc::bios_set_cursor_position(next_col, static_cast<uint8_t>(row));
+      index >= pc::kVideoRamBytes / 2 || !s.video_memory ||
+      mouse_pointer_on_row(static_cast<uint8_t>(row)))
+    return 0;
+  const unsigned room = std::min(s.right_margin - col, width - 1 - col);
+  return std::min(room, pc::kVideoRamBytes / 2 - index);
+}
+
+// put_char's common case for one character, inline for the emulators'
+// text: the cell written and the cursor one step right. False, with
+// nothing done, where glyph_room_inside_row() is 0.
+inline bool put_char_inside_row(uint8_t ch) {
+  if (glyph_room_inside_row() == 0) return false;
+  ScreenState& s = screen_state;
+  const unsigned index = s.cursor_row * (s.max_col + 1u) + s.cursor_col;
+  s.video_memory[2 * index] = ch;
+  s.video_memory[2 * index + 1] = s.text_attr;
+  ++s.cursor_col;
+  pc::bios_set_cursor_position(s.cursor_col, s.cursor_row);
   return true;
 }
+
+// put_char_inside_row of each of `count` characters, `count` at most
+// glyph_room_inside_row(): the cells, then the cursor once.
+void put_glyphs_inside_row(const uint8_t* chars, unsigned count);
 
 // Writes `count` cells of (ch, attr) from the linear cell index `first`,
 // clipped to the screen.

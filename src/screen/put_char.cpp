@@ -36,3 +36,16 @@ void put_char_anywhere(uint8_t ch) {
 void put_char(uint8_t ch) {
   if (!put_char_inside_row(ch)) put_char_anywhere(ch);
 }
+
+void put_glyphs_inside_row(const uint8_t* chars, unsigned count) {
+  if (count == 0) return;
+  ScreenState& s = screen_state;
+  uint8_t* cell = s.video_memory + 2u * (s.cursor_row * (s.max_col + 1u) + s.cursor_col);
+  const uint8_t attr = s.text_attr;
+  for (unsigned i = 0; i < count; ++i) {
+    cell[2 * i] = chars[i];
+    cell[2 * i + 1] = attr;
+  }
+  s.cursor_col = static_cast<uint8_t>(s.cursor_col + count);
+  pc::bios_set_cursor_position(s.cursor_col, s.cursor_row);
+}

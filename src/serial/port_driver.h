@@ -1,5 +1,6 @@
 // Interrupt-driven driver for the 8250/16450 serial ports COM1..COM4.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,9 @@ inline uint8_t port_get(int port);
 // transmitter as port_put does, and returns how many it queued (port_put
 // would drop the rest).
 size_t port_get_block(int port, uint8_t* buffer, size_t max);
+// port_get_block for a run: takes queued bytes while `accepted[byte]` is
+// set, at most `max`, stopping before the first byte it does not accept.
+size_t port_get_run(int port, uint8_t* buffer, size_t max, const std::array<bool, 256>& accepted);
 size_t port_put_block(int port, const uint8_t* bytes, size_t count);
 // Blocks in the machine's wait until the transmit queue has room for
 // `bytes` (at most its size), woken by the host events that move the

@@ -119,6 +119,24 @@ size_t port_get_block(int port, uint8_t* buffer, size_t max) {
   return taken;
 }
 
+size_t port_get_run(int port, uint8_t* buffer, size_t max, const std::array<bool, 256>& accepted) {
+  if (!open_port(port) || buffer == nullptr) return 0;
+  PortState& p = port_table[port];
+  pc::InterruptsOff interrupts_off;
+  const uint16_t before = p.rx_count;
+  const size_t limit = std::min<size_t>(max, before);
+  size_t taken = 0;
+  uint32_t at = p.rx_tail;
+  while (taken < limit && accepted[p.rx_buffer[at]]) {
+    buffer[taken++] = p.rx_buffer[at];
+    if (++at == p.rx_slots) at = 0;
+  }
+  p.rx_tail = static_cast<uint16_t>(at);
+  p.rx_count = static_cast<uint16_t>(before - taken);
+  rts_after_taking(p, before);
+  return taken;
+}
+
 // A full queue still has the slot kept for one pushed-back byte; only a
 // second push-back into a full queue replaces the newest byte.
 void port_unget(int port, uint8_t byte) {

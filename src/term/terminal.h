@@ -44,10 +44,12 @@ constexpr uint8_t kZmodemStartByte = '*';
 // one test serves both detectors for the bytes that start no match while
 // neither is inside one.
 void auto_start_feed_both(uint8_t byte);
+// Neither detector is inside a match: only a start byte can change them.
+inline bool auto_start_idle() {
+  return (zok_detector.index | zmodem_detector.index) == 0;
+}
 inline void auto_start_feed(uint8_t byte) {
-  if ((zok_detector.index | zmodem_detector.index) == 0 && byte != kZokStartByte &&
-      byte != kZmodemStartByte)
-    return;
+  if (auto_start_idle() && byte != kZokStartByte && byte != kZmodemStartByte) return;
   auto_start_feed_both(byte);
 }
 

@@ -1,5 +1,10 @@
 // The plain TTY emulator: keys to the line, received bytes to the screen.
+#include <algorithm>
+#include <array>
+
 #include "base/timing.h"
+#include "capture/backlog.h"
+#include "screen/cells.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
@@ -35,6 +40,31 @@ void v23_escape() {
   if (next != 0) port_unget(line_settings.port, next);
 }
 
+// Bytes a glyph run may hold: the glyphs of the sink that start no
+// download match.
+constexpr auto kRunBytes = [] {
+  std::array<bool, 256> accepted{};
+  for (int byte = kSpace + 1; byte < 256; ++byte) accepted[byte] = byte != kZmodemStartByte;
+  return accepted;
+}();
+constexpr size_t kLongestRun = 256;
+
+// The glyphs that follow a glyph on a busy line are taken as one run. No
+// key, host event or interrupt comes in between them (those come in at
+// service points, and taking queued bytes reaches none), so the run logs,
+// shows and stores what one step per byte would. The auxiliary terminal
+// keeps one step per byte: its relay runs once a step.
+void take_glyph_run() {
+  if (insert_mode || aux_port != 0 || !auto_start_idle()) return;
+  const size_t room = std::min<size_t>(glyph_room_inside_row(), kLongestRun);
+  if (room == 0) return;
+  uint8_t run[kLongestRun];
+  const size_t taken = port_get_run(line_settings.port, run, room, kRunBytes);
+  for (size_t i = 0; i < taken; ++i) log_received_byte(run[i]);
+  put_glyphs_inside_row(run, static_cast<unsigned>(taken));
+  backlog_store_run(run, taken);
+}
+
 }  // namespace
 
 void tty_step() {
@@ -50,9 +80,11 @@ void tty_step() {
   }
   // Above the space every byte is a glyph to the sink: most of the text
   // skips its dispatch.
-  if (byte > kSpace)
+  if (byte > kSpace) {
     screen_sink_glyph(byte);
-  else
+    take_glyph_run();
+  } else {
     screen_sink(byte);
+  }
   if (byte == kFormFeed) clear_terminal(screen_state.text_attr);
 }

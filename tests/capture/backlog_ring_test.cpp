@@ -58,6 +58,29 @@ TEST_F(BacklogRingTest, KeepsTheNewestAcrossManyWraps) {
     ASSERT_EQ(held[k], nth_byte(total - kBacklogCapacity + k)) << k;
 }
 
+// Runs of every length that matters (short, across the ring's end, longer
+// than the ring) leave the ring as byte stores would.
+TEST_F(BacklogRingTest, RunStoresEqualByteStores) {
+  for (size_t before : {size_t{0}, size_t{kBacklogCapacity - 5}, size_t{2 * kBacklogCapacity}}) {
+    for (size_t run : {size_t{1}, size_t{80}, size_t{kBacklogCapacity + 7}}) {
+      SCOPED_TRACE(testing::Message() << before << " then " << run);
+      std::string bytes;
+      for (size_t i = 0; i < before + run; ++i) bytes += nth_byte(i * 7 + i / 26);
+      ASSERT_TRUE(backlog_init());
+      store_text(bytes);
+      const std::string expected = held_bytes();
+      const Backlog by_bytes = backlog;
+      ASSERT_TRUE(backlog_init());
+      store_text(bytes.substr(0, before));
+      backlog_store_run(reinterpret_cast<const uint8_t*>(bytes.data()) + before, run);
+      EXPECT_EQ(held_bytes(), expected);
+      EXPECT_EQ(backlog.fill, by_bytes.fill);
+      EXPECT_EQ(backlog.write_pos, by_bytes.write_pos);
+      EXPECT_EQ(backlog.oldest_pos, by_bytes.oldest_pos);
+    }
+  }
+}
+
 TEST_F(BacklogRingTest, UnstoreTakesBackTheNewestByte) {
   store_text("Bonjoun");
   backlog_unstore();

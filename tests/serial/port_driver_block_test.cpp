@@ -1,5 +1,7 @@
 // The bulk driver calls against the byte calls they stand for, the
 // pushed-back byte in a full queue, and the transmit-room wait.
+#include <array>
+
 #include "port_driver_fixture.h"
 
 namespace zoka_test {
@@ -13,12 +15,13 @@ struct GetCase {
 
 class PortGetBlock : public PortDriverTest, public testing::WithParamInterface<GetCase> {};
 
-// Port 1 takes the bytes one port_get at a time, port 2 in one block:
-// bytes, counts, MCR and what RTS did on the line must be the same.
+// Port 1 takes the bytes one port_get at a time, port 2 in one block,
+// port 3 as a run that accepts every byte: bytes, counts, MCR and what
+// RTS did on the line must be the same.
 TEST_P(PortGetBlock, EqualsRepeatedGets) {
   const GetCase c = GetParam();
   const std::string stream = random_bytes(c.queued, 7);
-  for (int port : {1, 2}) {
+  for (int port : {1, 2, 3}) {
     ASSERT_TRUE(open(port, 1024, 4096));
     port_set_rts_control(port, c.rts_control);
     // Wrapped around the end of the queue, so both copies are tried.
@@ -34,13 +37,37 @@ TEST_P(PortGetBlock, EqualsRepeatedGets) {
     by_bytes += static_cast<char>(port_get(1));
   std::string by_block(c.taken + 1, '\0');
   by_block.resize(port_get_block(2, reinterpret_cast<uint8_t*>(by_block.data()), c.taken));
+  std::array<bool, 256> every_byte;
+  every_byte.fill(true);
+  std::string by_run(c.taken + 1, '\0');
+  by_run.resize(port_get_run(3, reinterpret_cast<uint8_t*>(by_run.data()), c.taken, every_byte));
 
-  EXPECT_EQ(by_block, by_bytes);
-  EXPECT_EQ(port_table[2].rx_count, port_table[1].rx_count);
-  EXPECT_EQ(reg(2, 4), reg(1, 4)) << "MCR";
-  EXPECT_EQ(lines[2].rts(), lines[1].rts());
-  EXPECT_EQ(lines[2].take_events(), lines[1].take_events());
-  EXPECT_EQ(drain(2), drain(1));
+  const auto events = lines[1].take_events();
+  for (int port : {2, 3}) {
+    SCOPED_TRACE(port);
+    EXPECT_EQ(port == 2 ? by_block : by_run, by_bytes);
+    EXPECT_EQ(port_table[port].rx_count, port_table[1].rx_count);
+    EXPECT_EQ(reg(port, 4), reg(1, 4)) << "MCR";
+    EXPECT_EQ(lines[port].rts(), lines[1].rts());
+    EXPECT_EQ(lines[port].take_events(), events);
+  }
+  const std::string rest = drain(1);
+  EXPECT_EQ(drain(2), rest);
+  EXPECT_EQ(drain(3), rest);
+}
+
+TEST_F(PortDriverTest, RunStopsBeforeTheFirstByteItDoesNotAccept) {
+  ASSERT_TRUE(open(1));
+  lines[1].inject("abc*def");
+  pump_until_received(1);
+  std::array<bool, 256> accepted;
+  accepted.fill(true);
+  accepted['*'] = false;
+  uint8_t run[16];
+  ASSERT_EQ(port_get_run(1, run, sizeof run, accepted), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(run), 3), "abc");
+  EXPECT_EQ(port_get_run(1, run, sizeof run, accepted), 0u);
+  EXPECT_EQ(drain(1), "*def");
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, PortGetBlock,

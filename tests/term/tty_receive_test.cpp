@@ -38,13 +38,55 @@ TEST_F(TtyReceiveTest, ReceivedTextIsDrawnAndStored) {
   EXPECT_EQ(backlog_text(), "CONNECT 9600\r\nBienvenue");
 }
 
-TEST_F(TtyReceiveTest, OneReceivedBytePerStep) {
-  line.inject("abc");
-  pc::pump_now();
-  tty_step();
-  EXPECT_EQ(row_text(0, 0, 3), "a  ");
-  tty_step();
-  EXPECT_EQ(row_text(0, 0, 3), "ab ");
+// A glyph and the glyphs queued behind it on its row come in one step;
+// a control, a ZMODEM pad, the right margin and insert mode end the run.
+TEST_F(TtyReceiveTest, OneStepTakesAGlyphAndTheGlyphsBehindIt) {
+  struct Case {
+    const char* name;
+    uint8_t col;
+    uint8_t insert;
+    std::string bytes;
+    std::string shown;
+    uint16_t left;
+  } cases[] = {
+      {"text", 0, 0, "Bonjour", "Bonjour", 0},
+      {"up to a control", 0, 0, "ab\r\ncd", "ab", 4},
+      {"up to a ZMODEM pad", 0, 0, "ab*cd", "ab", 3},
+      {"a pad first", 0, 0, "*cd", "*", 2},
+      {"up to the right margin", 75, 0, "abcdef", "abcd", 2},
+      {"insert mode", 0, 1, "abc", "a", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_terminal(0x07);
+    port_flush_rx(kLinePort);
+    cursor_to(c.col, 0);
+    insert_mode = c.insert;
+    line.inject(c.bytes);
+    pc::pump_now();
+    tty_step();
+    EXPECT_EQ(row_text(0, c.col, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+    EXPECT_EQ(port_table[kLinePort].rx_count, c.left);
+  }
+  insert_mode = 0;
+}
+
+int zok_starts = 0;
+int zmodem_starts = 0;
+
+TEST_F(TtyReceiveTest, StartSequencesInsideTextStartTheirReceive) {
+  zok_detector.action = [] { ++zok_starts; };
+  zmodem_detector.action = [] { ++zmodem_starts; };
+  log_state = 1;
+  receive(
+      "rz ready**\x18"
+      "B0000 text\r\nlogin\r@@!@@\r");
+  EXPECT_EQ(zmodem_starts, 1);
+  EXPECT_EQ(zok_starts, 1);
+  EXPECT_EQ(logged(),
+            "rz ready**\x18"
+            "B0000 text\r\nlogin\r@@!@@\r");
+  EXPECT_EQ(row_text(0, 0, 9), "rz ready*");
 }
 
 TEST_F(TtyReceiveTest, FormFeedClearsTheTerminalAndHomesTheCursor) {
