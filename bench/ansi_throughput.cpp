@@ -5,9 +5,9 @@
 // with the slowest and fastest. Each file starts on a reset emulator (and
 // a reset libvterm screen), so one file's modes do not shape the next; the
 // resets are not timed. The library under test is the one the program
-// links, with the same link-time optimisation; the byte dispatch is
-// inlined into the receive step in both, and this loop calls that step
-// once per byte as the program's main loop calls its step.
+// links, with the same link-time optimisation, and this loop hands it
+// the bytes as the program's step takes them from the line: one byte,
+// then the run that may follow it.
 // Art: the folder given as the first argument, else $ZOKA_TESTDATA/ansi,
 // else ../shared/testdata/ansi; without any, generated colour-block art.
 #include <algorithm>
@@ -113,7 +113,7 @@ double zoka_round(const std::vector<std::string>& corpus) {
   for (const std::string& file : corpus) {
     reset_terminal();
     const auto start = std::chrono::steady_clock::now();
-    for (unsigned char byte : file) ansi_receive(byte);
+    ansi_receive_bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     seconds += seconds_since(start);
   }
   return seconds;

@@ -30,11 +30,14 @@ void backlog_store_run(const uint8_t* bytes, size_t count) {
   while (count > 0) {
     const size_t piece = std::min<size_t>(count, slots - backlog.write_pos);
     std::memcpy(backlog.buffer + backlog.write_pos, bytes, piece);
-    backlog.write_pos = static_cast<uint16_t>((backlog.write_pos + piece) % slots);
+    const size_t write_pos = backlog.write_pos + piece;
+    backlog.write_pos = static_cast<uint16_t>(write_pos == slots ? 0 : write_pos);
     const size_t fill = backlog.fill + piece;
     const size_t dropped = fill > backlog.capacity ? fill - backlog.capacity : 0;
     backlog.fill = static_cast<uint16_t>(fill - dropped);
-    backlog.oldest_pos = static_cast<uint16_t>((backlog.oldest_pos + dropped) % slots);
+    const size_t oldest_pos = backlog.oldest_pos + dropped;
+    backlog.oldest_pos =
+        static_cast<uint16_t>(oldest_pos >= slots ? oldest_pos - slots : oldest_pos);
     bytes += piece;
     count -= piece;
   }

@@ -2,6 +2,8 @@
 // (terminal.h): the key translation, the handling of one received byte and
 // the resets of the emulation-select and clear-screen commands.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/keyboard.h"
@@ -13,6 +15,25 @@ bool ansi_translate_key(KeyCode key);
 // One byte taken from the line (and already copied to the auxiliary
 // port): logged, fed to the auto-start detectors, interpreted and drawn.
 void ansi_receive(uint8_t byte);
+
+// After a step's first byte, the bytes queued behind it that the same step
+// takes as one run: all but those whose effect waits, reads the line or
+// may start a download (ESC, as the byte after it may read the line; CR
+// and '*'; BEL; ENQ; SUB; 'M', which may start a tune read from the line;
+// 'n', whose answers wait between characters).
+extern const std::array<bool, 256> kAnsiRunBytes;
+constexpr size_t kAnsiLongestRun = 256;
+// Whether a run may follow the byte just received: the ANSI emulation
+// still on, no auxiliary terminal (its relay runs once a step), neither
+// detector inside a match, and the parser neither after an ESC nor
+// holding the end of a file.
+bool ansi_run_may_follow();
+// The bytes of such a run, taken from the line: each as ansi_receive
+// would take it, the text of the ground state a row's worth at once.
+void ansi_receive_run(const uint8_t* bytes, size_t count);
+// A block of received bytes taken as the ANSI step takes them from a
+// queue that holds them all: a byte, the run that may follow it, and so on.
+void ansi_receive_bytes(const uint8_t* bytes, size_t count);
 
 // ALT-A: scroll region, parser, graphics set, insert mode, origin mode and
 // application cursor keys back to their start.

@@ -1,10 +1,16 @@
 // The byte dispatch of the ANSI parser: ground, after ESC, and inside a
 // control sequence.
+#include <algorithm>
 #include <array>
 
+#include "capture/backlog.h"
+#include "capture/log_file.h"
+#include "screen/cells.h"
 #include "screen/screen.h"
 #include "sound/music.h"
+#include "term/ansi.h"
 #include "term/ansi_state.h"
+#include "term/step_preamble.h"
 #include "term/terminal.h"
 
 namespace {
@@ -192,4 +198,147 @@ void ansi_show_glyph(uint8_t byte) {
     return;
   }
   parse_any_byte(byte);
+}
+
+void ansi_receive(uint8_t byte) {
+  // NUL fills the gaps of door games and art; it is never shown, but inside
+  // a SAUCE record it is one of the record's bytes.
+  if (byte == 0x00) {
+    if (ansi_end_of_file_watching) ansi_end_of_file_count_nul();
+    return;
+  }
+  note_received_byte(byte);
+  ansi_parse_byte(byte);
+}
+
+constexpr std::array<bool, 256> kAnsiRunBytes = [] {
+  std::array<bool, 256> accepted;
+  accepted.fill(true);
+  for (const uint8_t byte :
+       {uint8_t{'#'}, uint8_t{'9'}, uint8_t{'c'}, uint8_t{'\r'}, uint8_t{kZmodemStartByte},
+        uint8_t{0x07}, uint8_t{0x05}, uint8_t{0x1A}, uint8_t{'M'}, uint8_t{'n'}})
+    accepted[byte] = false;
+  return accepted;
+}();
+
+bool ansi_run_may_follow() {
+  return mode_ansi && aux_port == 0 && auto_start_idle() && !ansi_end_of_file_watching;
+}
+
+namespace {
+
+// The ground-state bytes a text run holds: the glyphs, and the space while
+// it writes a blank (it then does what a glyph does; both glyph sets show
+// it as itself).
+struct TextRunBytes {
+  std::array<bool, 256> with_space{}, without_space{};
+};
+constexpr TextRunBytes kTextRunBytes = [] {
+  TextRunBytes bytes;
+  for (int byte = 0; byte < 256; ++byte)
+    bytes.with_space[byte] = bytes.without_space[byte] = kByteClasses.ground[byte] == kGlyph;
+  bytes.with_space[' '] = true;
+  return bytes;
+}();
+
+const std::array<bool, 256>& text_run_bytes() {
+  return destructive_motion ? kTextRunBytes.with_space : kTextRunBytes.without_space;
+}
+
+// Ground-state text from the start of `bytes`, as much as the row takes:
+// logged, drawn and stored as the screen sink would one byte at a time.
+size_t show_text_run(const uint8_t* bytes, size_t count) {
+  const size_t room = std::min<size_t>({glyph_room_inside_row(), count, kAnsiLongestRun});
+  const std::array<uint8_t, 256>& glyph_of = kAnsiGlyphs[ansi_state.graphics_set != 0];
+  const std::array<bool, 256>& in_run = text_run_bytes();
+  uint8_t glyphs[kAnsiLongestRun];
+  size_t n = 0;
+  for (; n < room && in_run[bytes[n]]; ++n) glyphs[n] = glyph_of[bytes[n]];
+  if (log_state == 1)
+    for (size_t i = 0; i < n; ++i) log_byte(bytes[i]);
+  put_glyphs_inside_row(glyphs, static_cast<unsigned>(n));
+  backlog_store_run(glyphs, n);
+  return n;
+}
+
+bool is_digit(uint8_t byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// A whole control sequence at the start of `bytes`, ESC [ then digits and
+// ';' only, then a final byte, run in one go from the ground state: the
+// record ends as the byte-by-byte path leaves it. 0, with nothing done,
+// for any other sequence (the byte path takes it) or one the run cuts.
+size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
+  if (count < 3 || bytes[1] != '[') return 0;
+  int16_t params[5] = {};
+  int16_t value = 0;
+  uint8_t fields = 0, digits = 0, digits_before = 0;
+  size_t pos = 2;
+  // Parameter bytes are stored up to the cell before the sequence's last,
+  // which is kept for the final byte.
+  for (; pos < count && pos < kAnsiSequenceSize - 1u; ++pos) {
+    const uint8_t byte = bytes[pos];
+    if (is_digit(byte)) {
+      const int next = value * 10 + (byte - '0');
+      value = static_cast<int16_t>(next > 9999 ? 9999 : next);
+      digits = 1;
+    } else if (byte == ';') {
+      if (fields < 4) params[fields++] = value;
+      digits_before = digits;
+      digits = 0;
+      value = 0;
+    } else {
+      break;
+    }
+  }
+  if (pos >= count || kByteClasses.sequence[bytes[pos]] != kFinal) return 0;
+  AnsiState& a = ansi_state;
+  std::copy(bytes, bytes + pos + 1, a.sequence);
+  std::copy(params, params + 5, a.params);
+  a.param_value = value;
+  a.param_fields = fields;
+  a.param_digits = digits;
+  a.param_digits_before = digits_before;
+  a.param_other = 0;
+  a.parser_state = 0;
+  if (log_state == 1)
+    for (size_t i = 0; i <= pos; ++i) log_byte(bytes[i]);
+  const int final_index = static_cast<int>(pos);
+  ansi_execute_sequence(final_index, ansi_sequence_params(final_index));
+  return pos + 1;
+}
+
+}  // namespace
+
+// The detectors are idle and no run byte can start them, so each byte goes
+// to the log and the parser only.
+void ansi_receive_run(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count;) {
+    const AnsiState& a = ansi_state;
+    if (a.parser_state == 0 && !a.designation_pending) {
+      size_t taken = 0;
+      if (!insert_mode && text_run_bytes()[bytes[i]])
+        taken = show_text_run(bytes + i, count - i);
+      else if (bytes[i] == kAnsiEsc)
+        taken = run_plain_sequence(bytes + i, count - i);
+      i += taken;
+      if (taken > 0) continue;
+    }
+    const uint8_t byte = bytes[i++];
+    if (byte == 0x00) continue;  // not watching for the end of a file: nothing
+    if (log_state == 1) log_byte(byte);
+    ansi_parse_byte(byte);
+  }
+}
+
+void ansi_receive_bytes(const uint8_t* bytes, size_t count) {
+  for (size_t at = 0; at < count;) {
+    ansi_receive(bytes[at++]);
+    if (!ansi_run_may_follow()) continue;
+    size_t run = 0;
+    while (run < kAnsiLongestRun && at + run < count && kAnsiRunBytes[bytes[at + run]]) ++run;
+    ansi_receive_run(bytes + at, run);
+    at += run;
+  }
 }

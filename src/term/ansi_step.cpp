@@ -1,4 +1,5 @@
-// The ANSI step: at most one key and one received byte per call.
+// The ANSI step: at most one key, then a received byte and the run of
+// bytes queued behind it that may come in the same step.
 #include "screen/keyboard.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
@@ -46,19 +47,12 @@ bool handle_key(KeyCode key) {
 
 }  // namespace
 
-void ansi_receive(uint8_t byte) {
-  // NUL fills the gaps of door games and art; it is never shown, but inside
-  // a SAUCE record it is one of the record's bytes.
-  if (byte == 0x00) {
-    if (ansi_end_of_file_watching) ansi_end_of_file_count_nul();
-    return;
-  }
-  note_received_byte(byte);
-  ansi_parse_byte(byte);
-}
-
 void ansi_step() {
   if (key_waiting() && handle_key(get_key())) return;
   uint8_t byte;
-  if (take_received_byte(byte)) ansi_receive(byte);
+  if (!take_received_byte(byte)) return;
+  ansi_receive(byte);
+  if (!ansi_run_may_follow()) return;
+  uint8_t run[kAnsiLongestRun];
+  ansi_receive_run(run, port_get_run(line_settings.port, run, sizeof run, kAnsiRunBytes));
 }
