@@ -7,7 +7,10 @@
 // resets are not timed. The library under test is the one the program
 // links, with the same link-time optimisation, and this loop hands it
 // the bytes as the program's step takes them from the line: one byte,
-// then the run that may follow it.
+// then the run that may follow it. The mouse and the log are set up as
+// the program has them, so that the optimiser cannot drop their tests
+// here and not there: the receive functions come out instruction for
+// instruction as in the program (objdump).
 // Art: the folder given as the first argument, else $ZOKA_TESTDATA/ansi,
 // else ../shared/testdata/ansi; without any, generated colour-block art.
 #include <algorithm>
@@ -21,10 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "base/session.h"
 #include "capture/backlog.h"
+#include "capture/log_file.h"
 #include "config/config_block.h"
 #include "pc/machine.h"
+#include "pc/mouse_driver.h"
 #include "pc/video.h"
+#include "screen/mouse.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "sound/music.h"
@@ -161,6 +168,19 @@ int main(int argc, char** argv) {
   ansi_music_active = 0;
   line_settings = LineSettings{1, 9600, 0, 8, 1, 1, 0};
   if (!backlog_init()) return 1;
+  // The mouse as the program starts it on a terminal front-end: the driver
+  // present, the pointer shown on the terminal (the rows it is on are
+  // written around it).
+  pc::mouse_driver_attach(true);
+  if (mouse_reset()) mouse_init();
+  // ZOKA_BENCH_LOG=1: the session log records (into its buffer, never
+  // written out). Without it the log is off as in the program by default;
+  // either way the emulator's log calls stay in the code as they are in
+  // the program, where link-time optimisation would otherwise drop them.
+  static uint8_t log_buffer[kLogWriteBufferSize];
+  log_write_buffer = log_buffer;
+  const char* logging = std::getenv("ZOKA_BENCH_LOG");
+  log_state = logging != nullptr && logging[0] == '1' ? 1 : 0;
 
   std::vector<std::string> art = read_art(art_folder(argc, argv));
   const bool real = !art.empty();

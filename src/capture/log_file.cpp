@@ -8,7 +8,10 @@ char log_file_name[64] = {};
 int log_handle = pc::kDosNoHandle;
 uint16_t log_fill = 0;
 
-void log_byte(uint8_t byte) {
+// Out of line everywhere, as the program's many callers make it: a
+// benchmark with fewer callers would otherwise get it inlined into the
+// emulators' receive paths and time other code than the program runs.
+[[gnu::noinline]] void log_byte(uint8_t byte) {
   if (!log_write_buffer) return;
   log_write_buffer[log_fill++] = byte;
   if (log_fill >= kLogWriteBufferSize) log_flush();
