@@ -79,6 +79,9 @@ bool dos_file_exists(const char* dos_path);  // a normal file or a folder
 bool dos_delete(const char* dos_path);
 // Fails when `to` exists, as DOS does.
 bool dos_rename(const char* from, const char* to);
+// MKDIR: one folder, whose parent must exist (a trailing '\' or '/' is
+// allowed). True when it was made or already is a folder.
+bool dos_make_dir(const char* dos_path);
 
 // Free bytes on the drive that holds `dos_path` (a drive "C:", a folder or a
 // file name); 0 when it cannot be found out.

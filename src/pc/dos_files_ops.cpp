@@ -42,6 +42,17 @@ bool dos_file_exists(const char* dos_path) {
   return true;
 }
 
+bool dos_make_dir(const char* dos_path) {
+  std::string host;
+  if (!dos_host_path(dos_path, host)) return false;
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  if (mkdir(host.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  struct stat st;
+  if (error == EEXIST && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  return fail_from_errno(error);
+}
+
 bool dos_delete(const char* dos_path) {
   std::string host;
   if (!dos_host_path(dos_path, host)) return false;

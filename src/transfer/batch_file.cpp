@@ -87,6 +87,7 @@ bool first_free_numbered_name(char* path, size_t size) {
 HeaderResult open_received_file(BatchFile& file, const uint8_t* info, size_t length,
                                 uint8_t management) {
   received_file_name(info, length, file.name);
+  make_download_folder();
   if (!pc::dos_confine_remote_name(config.download_dir, file.name, file.path, sizeof file.path))
     return HeaderResult::skipped;
   file.length = kUnknownLength;

@@ -155,6 +155,7 @@ bool replace_existing() {
 }
 
 void run_receive(const Entry& entry) {
+  make_download_folder();  // the prompt offers it
   for (;;) {
     file_dialog(" Fichier à recevoir sous "_cp437, 32, entry, false);
     if (!ask_name(config.download_dir)) return;

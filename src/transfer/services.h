@@ -48,6 +48,9 @@ void fix_dots(char* name);
 bool is_archive_name(const char* name);
 
 // --- files
+// Makes the configured download folder when it is not there yet (a fresh
+// account has none), as the receives that write into it start.
+void make_download_folder();
 // Size of the file at `path`, 0 when it cannot be opened.
 int32_t existing_file_size(const char* path);
 // Size of an open file as the file system knows it (0 on an error).

@@ -1,6 +1,12 @@
-// File sizes and dates for the transfers.
+// The download folder, file sizes and dates for the transfers.
+#include "config/config_block.h"
 #include "pc/dos_files.h"
 #include "transfer/services.h"
+
+void make_download_folder() {
+  if (config.download_dir[0] != 0 && !pc::dos_file_exists(config.download_dir))
+    pc::dos_make_dir(config.download_dir);
+}
 
 int32_t existing_file_size(const char* path) {
   const int handle = pc::dos_open(path, pc::kDosRead);

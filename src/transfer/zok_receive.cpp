@@ -80,6 +80,7 @@ void run_receive() {
   char short_name[kShortNameSize];
   transfer_name(short_name, h.name);
   char local[kNameBufferSize + 64];
+  make_download_folder();
   if (!pc::dos_confine_remote_name(config.download_dir, short_name, local, sizeof local))
     return refuse("Pas pu créer Fichier!"_cp437);
   std::strncpy(transfer_file_name, local, kNameBufferSize - 1);

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "config/config_block.h"
@@ -69,23 +71,42 @@ TEST_F(ZmodemReceiverScript, CommandIsRefusedWithStatusZero) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/zoka-never-run"));
 }
 
-// A file that cannot be created (here: a download folder that does not
-// exist) is skipped with a message on the window, not in silence.
-TEST_F(ZmodemReceiverScript, AFileThatCannotBeCreatedIsSkippedWithAMessage) {
-  const std::string missing = std::filesystem::temp_directory_path().string() +
-                              "/zoka-no-such-folder-" + std::to_string(::getpid()) + "/";
-  ASSERT_LT(missing.size(), sizeof config.download_dir);
-  std::strcpy(config.download_dir, missing.c_str());
-  send_header(zm::kZfile);
-  const char header[] =
-      "lost.txt\0"
-      "5 0 644";
-  send_subpacket(header, sizeof header);
-  WatchingLink line;
-  receive(line);
-  EXPECT_NE(line.sent.find(hex_header(zm::kZskip, 0)), std::string::npos);
-  EXPECT_TRUE(line.showed(" Impossible d'ouvrir ça...!!! "_cp437));
-  EXPECT_FALSE(std::filesystem::exists(missing));
+// A download folder that is not there yet is made for the first file; one
+// that cannot be made (its parent is missing) skips the file with a
+// message on the window, not in silence.
+TEST_F(ZmodemReceiverScript, MissingDownloadFolderIsMadeOrTheFileSkippedWithAMessage) {
+  const std::string base =
+      std::filesystem::temp_directory_path().string() + "/zoka-dl-" + std::to_string(::getpid());
+  struct Case {
+    std::string folder;
+    bool made;
+  } cases[] = {{base + "/", true}, {base + "-no-parent/dl/", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_LT(c.folder.size(), sizeof config.download_dir);
+    std::strcpy(config.download_dir, c.folder.c_str());
+    sender.sent.clear();
+    send_header(zm::kZfile);
+    const char header[] =
+        "kept.txt\0"
+        "5 0 644";
+    send_subpacket(header, sizeof header);
+    send_header(zm::kZdata);
+    zm::send_data(s, reinterpret_cast<const uint8_t*>("hello"), 5, zm::kZcrce);
+    const uint8_t at_five[4] = {5, 0, 0, 0};
+    zm::send_binary_header(s, zm::kZeof, at_five);
+    WatchingLink line;
+    receive(line);
+    if (c.made) {
+      std::ifstream kept(c.folder + "kept.txt", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "hello");
+    } else {
+      EXPECT_NE(line.sent.find(hex_header(zm::kZskip, 0)), std::string::npos);
+      EXPECT_TRUE(line.showed(" Impossible d'ouvrir ça...!!! "_cp437));
+      EXPECT_FALSE(std::filesystem::exists(c.folder));
+    }
+  }
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace
