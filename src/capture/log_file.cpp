@@ -1,5 +1,8 @@
 #include "capture/log_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/session.h"
 #include "pc/dos_files.h"
 
@@ -15,6 +18,18 @@ uint16_t log_fill = 0;
   if (!log_write_buffer) return;
   log_write_buffer[log_fill++] = byte;
   if (log_fill >= kLogWriteBufferSize) log_flush();
+}
+
+[[gnu::noinline]] void log_bytes(const uint8_t* bytes, size_t count) {
+  if (!log_write_buffer) return;
+  while (count > 0) {
+    const size_t piece = std::min<size_t>(count, kLogWriteBufferSize - log_fill);
+    std::memcpy(log_write_buffer + log_fill, bytes, piece);
+    log_fill = static_cast<uint16_t>(log_fill + piece);
+    if (log_fill >= kLogWriteBufferSize) log_flush();
+    bytes += piece;
+    count -= piece;
+  }
 }
 
 // Write errors are not reported: the session goes on either way.

@@ -1,5 +1,6 @@
 // Session log of received bytes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 extern uint8_t log_state;  // 0 closed, 1 recording, 2 paused
@@ -9,6 +10,8 @@ extern uint16_t log_fill;  // bytes waiting in log_write_buffer
 
 // Stores one received byte; a full buffer is written to the file.
 void log_byte(uint8_t byte);
+// log_byte of each of `count` bytes.
+void log_bytes(const uint8_t* bytes, size_t count);
 // Writes the waiting bytes to the file.
 void log_flush();
 // At exit: writes what waits and closes the file (nothing when closed).

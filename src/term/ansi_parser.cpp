@@ -254,8 +254,7 @@ size_t show_text_run(const uint8_t* bytes, size_t count) {
   uint8_t glyphs[kAnsiLongestRun];
   size_t n = 0;
   for (; n < room && in_run[bytes[n]]; ++n) glyphs[n] = glyph_of[bytes[n]];
-  if (log_state == 1)
-    for (size_t i = 0; i < n; ++i) log_byte(bytes[i]);
+  if (log_state == 1) log_bytes(bytes, n);
   put_glyphs_inside_row(glyphs, static_cast<unsigned>(n));
   backlog_store_run(glyphs, n);
   return n;
@@ -302,8 +301,7 @@ size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
   a.param_digits_before = digits_before;
   a.param_other = 0;
   a.parser_state = 0;
-  if (log_state == 1)
-    for (size_t i = 0; i <= pos; ++i) log_byte(bytes[i]);
+  if (log_state == 1) log_bytes(bytes, pos + 1);
   const int final_index = static_cast<int>(pos);
   ansi_execute_sequence(final_index, ansi_sequence_params(final_index));
   return pos + 1;

@@ -4,6 +4,7 @@
 
 #include "base/timing.h"
 #include "capture/backlog.h"
+#include "capture/log_file.h"
 #include "screen/cells.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -60,7 +61,7 @@ void take_glyph_run() {
   if (room == 0) return;
   uint8_t run[kLongestRun];
   const size_t taken = port_get_run(line_settings.port, run, room, kRunBytes);
-  for (size_t i = 0; i < taken; ++i) log_received_byte(run[i]);
+  if (log_state == 1) log_bytes(run, taken);
   put_glyphs_inside_row(run, static_cast<unsigned>(taken));
   backlog_store_run(run, taken);
 }

@@ -60,6 +60,22 @@ TEST_F(LogBufferTest, FullBufferIsWrittenInOneBlock) {
   EXPECT_EQ(log_fill, 1);
 }
 
+// A run that crosses the end of the buffer is written as the same bytes,
+// in the same 10000-byte blocks, as one byte at a time would be.
+TEST_F(LogBufferTest, RunAcrossTheBufferEndIsWrittenInWholeBlocks) {
+  std::string bytes;
+  for (int i = 0; i < 2 * kLogWriteBufferSize + 300; ++i) bytes += nth_byte(i * 7);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  log_bytes(data, kLogWriteBufferSize - 10);
+  log_bytes(data + kLogWriteBufferSize - 10, 20);
+  EXPECT_EQ(file_bytes(), bytes.substr(0, kLogWriteBufferSize));
+  EXPECT_EQ(log_fill, 10);
+  log_bytes(data + kLogWriteBufferSize + 10, bytes.size() - kLogWriteBufferSize - 10);
+  EXPECT_EQ(file_bytes(), bytes.substr(0, 2 * kLogWriteBufferSize));
+  log_flush();
+  EXPECT_EQ(file_bytes(), bytes);
+}
+
 TEST_F(LogBufferTest, CloseWritesTheRestAndClosesTheLog) {
   std::snprintf(log_file_name, sizeof log_file_name, "SESSION.LOG");
   for (char c : std::string("ATDT 3615\r\nCONNECT")) log_byte(static_cast<uint8_t>(c));
