@@ -18,15 +18,15 @@ void ansi_receive(uint8_t byte);
 
 // After a step's first byte, the bytes queued behind it that the same step
 // takes as one run: all but those whose effect waits, reads the line or
-// may start a download (ESC, as the byte after it may read the line; CR
-// and '*'; BEL; ENQ; SUB; 'M', which may start a tune read from the line;
-// 'n', whose answers wait between characters).
+// may start a download. After an ESC, '#' and '9' read the line and 'c'
+// runs a command; CR and '*' may start a download; BEL sounds; the
+// answers of ENQ and 'n' wait between characters; SUB starts holding the
+// end of a file; 'M' may start a tune read from the line.
 extern const std::array<bool, 256> kAnsiRunBytes;
 constexpr size_t kAnsiLongestRun = 256;
 // Whether a run may follow the byte just received: the ANSI emulation
 // still on, no auxiliary terminal (its relay runs once a step), neither
-// detector inside a match, and the parser neither after an ESC nor
-// holding the end of a file.
+// detector inside a match, and the parser not holding the end of a file.
 bool ansi_run_may_follow();
 // The bytes of such a run, taken from the line: each as ansi_receive
 // would take it, the text of the ground state a row's worth at once.

@@ -4,7 +4,7 @@
 #include "term/ansi_state.h"
 
 namespace {
-constexpr int kLargestValue = 9999;  // past any count or position
+constexpr int kLargestValue = kAnsiLargestParameter;
 
 bool is_digit(uint8_t c) {
   return c >= '0' && c <= '9';

@@ -280,7 +280,7 @@ size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
     const uint8_t byte = bytes[pos];
     if (is_digit(byte)) {
       const int next = value * 10 + (byte - '0');
-      value = static_cast<int16_t>(next > 9999 ? 9999 : next);
+      value = static_cast<int16_t>(next > kAnsiLargestParameter ? kAnsiLargestParameter : next);
       digits = 1;
     } else if (byte == ';') {
       if (fields < 4) params[fields++] = value;

@@ -5,6 +5,9 @@
 
 constexpr int kAnsiSequenceSize = 50;
 constexpr uint8_t kAnsiEsc = 0x1B;
+// A parameter is read to its last digit and held at this value, past any
+// count or position.
+constexpr int kAnsiLargestParameter = 9999;
 
 struct AnsiSavedCursor {
   uint8_t col = 0;
