@@ -33,6 +33,11 @@ class SshLineTest : public ::testing::Test {
   SshTarget target() const { return {"", {"127.0.0.1", server.port()}}; }
   // "" or the refusal.
   std::string call(SshLine& line) { return wait_for_call(loop, line, 20'000'000); }
+  // The server's shell starts after the call: on a loaded machine sshd
+  // takes seconds to spawn it.
+  std::string shell_text_until(SshLine& line, const std::string& text) {
+    return read_until(loop, line, text, 20'000);
+  }
 
   zoka_test::SshServer server;
   RealClock clock;
@@ -45,12 +50,12 @@ TEST_F(SshLineTest, ShellWithAnsiPtyAndCarrierUntilTheChannelCloses) {
   EXPECT_FALSE(line.modem_inputs().dcd);
   ASSERT_EQ(call(line), "");
   EXPECT_TRUE(line.modem_inputs().dcd);
-  const std::string banner = read_until(loop, line, "Votre nom ? ");
+  const std::string banner = shell_text_until(line, "Votre nom ? ");
   EXPECT_NE(banner.find("Bienvenue sur le BBS de test"), std::string::npos) << banner;
   EXPECT_NE(banner.find("TERM=ansi TAILLE=25 80"), std::string::npos) << banner;
 
   send_all(loop, line, "Alice\r");
-  EXPECT_NE(read_until(loop, line, "Au revoir Alice").find("Au revoir Alice"), std::string::npos);
+  EXPECT_NE(shell_text_until(line, "Au revoir Alice").find("Au revoir Alice"), std::string::npos);
   EXPECT_TRUE(pump_until(loop, [&] { return !line.modem_inputs().dcd; }));
   const uint8_t byte = 'x';
   EXPECT_EQ(line.write(&byte, 1), 1u);  // a dead wire neither blocks nor fails
@@ -61,7 +66,7 @@ TEST_F(SshLineTest, PtyHasTheRowsOfTheVideoMode) {
   pc::bda_write8(pc::kBdaRowsMinusOne, 49);
   SshLine line(loop, target(), false);
   ASSERT_EQ(call(line), "");
-  const std::string banner = read_until(loop, line, "Votre nom ? ");
+  const std::string banner = shell_text_until(line, "Votre nom ? ");
   EXPECT_NE(banner.find("TAILLE=50 80"), std::string::npos) << banner;
 }
 
