@@ -21,20 +21,11 @@ enum Identification : uint8_t {
 
 enum class Next { kFinalChecks, kReturn };
 
-void store_received(PortState& p, uint8_t byte) {
-  if (p.rx_count >= p.rx_size) return;  // full: dropped
-  p.rx_buffer[p.rx_head] = byte;
-  ++p.rx_count;
-  p.rx_head = ring_advance(p.rx_head, 1, p.rx_slots);
-  // The queue passed its threshold: RTS goes down here and not only in
-  // port_get, so that a sender is held back while nobody reads the queue
-  // (a dialog, a pause, a flash of the screen).
-  if (p.rts_control && p.rx_count > p.rx_high) pc::outb(p.io_mcr, kMcrDtrOut2);
-}
-
-// store_received for each byte of a run: what does not fit is dropped, and
-// the RTS write comes once, as every write after the first repeats it.
-void store_received_run(PortState& p, const uint8_t* bytes, size_t count) {
+// Received bytes into the queue: what does not fit is dropped. Past the
+// threshold RTS goes down here and not only in port_get, so that a sender
+// is held back while nobody reads the queue (a dialog, a pause, a flash of
+// the screen); one write serves a run, as each later one would repeat it.
+void store_received(PortState& p, const uint8_t* bytes, size_t count) {
   // An empty queue starts again at its first byte, so that a reader that
   // keeps up works in the same few cache lines.
   if (p.rx_count == 0) p.rx_head = p.rx_tail = 0;
@@ -49,7 +40,8 @@ void store_received_run(PortState& p, const uint8_t* bytes, size_t count) {
 
 void receive_step(PortState& p) {
   if ((pc::inb(p.io_lsr) & kLsrDataReady) == 0) return;
-  store_received(p, pc::inb(p.io_data));
+  const uint8_t byte = pc::inb(p.io_data);
+  store_received(p, &byte, 1);
 }
 
 // Everything the UART holds, read while the line status says data ready.
@@ -58,7 +50,7 @@ void receive_waiting(PortState& p) {
   size_t got;
   do {
     got = pc::inb_while_ready(p.io_lsr, kLsrDataReady, p.io_data, run, sizeof run);
-    store_received_run(p, run, got);
+    store_received(p, run, got);
   } while (got == sizeof run);
 }
 

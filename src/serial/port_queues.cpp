@@ -33,6 +33,18 @@ void rts_after_taking(const PortState& p, uint16_t before) {
   pc::outb(p.io_mcr, p.rx_count > p.rx_high ? kMcrDtrOut2 : kMcrDtrRtsOut2);
 }
 
+// Takes `count` of the queued bytes into `buffer`, leaving RTS as that
+// many port_get calls would; the caller has interrupts off.
+void take_received(PortState& p, uint8_t* buffer, size_t count) {
+  const uint16_t before = p.rx_count;
+  const size_t first = std::min<size_t>(count, p.rx_slots - p.rx_tail);
+  std::memcpy(buffer, p.rx_buffer + p.rx_tail, first);
+  std::memcpy(buffer + first, p.rx_buffer, count - first);
+  p.rx_tail = ring_advance(p.rx_tail, count, p.rx_slots);
+  p.rx_count = static_cast<uint16_t>(before - count);
+  rts_after_taking(p, before);
+}
+
 uint16_t tx_room(const PortState& p) {
   return static_cast<uint16_t>(p.tx_size - p.tx_count);
 }
@@ -108,14 +120,8 @@ size_t port_get_block(int port, uint8_t* buffer, size_t max) {
   if (!open_port(port) || buffer == nullptr) return 0;
   PortState& p = port_table[port];
   pc::InterruptsOff interrupts_off;
-  const uint16_t before = p.rx_count;
-  const size_t taken = std::min<size_t>(max, before);
-  const size_t first = std::min<size_t>(taken, p.rx_slots - p.rx_tail);
-  std::memcpy(buffer, p.rx_buffer + p.rx_tail, first);
-  std::memcpy(buffer + first, p.rx_buffer, taken - first);
-  p.rx_tail = ring_advance(p.rx_tail, taken, p.rx_slots);
-  p.rx_count = static_cast<uint16_t>(before - taken);
-  rts_after_taking(p, before);
+  const size_t taken = std::min<size_t>(max, p.rx_count);
+  take_received(p, buffer, taken);
   return taken;
 }
 
@@ -123,17 +129,11 @@ size_t port_get_run(int port, uint8_t* buffer, size_t max, const std::array<bool
   if (!open_port(port) || buffer == nullptr) return 0;
   PortState& p = port_table[port];
   pc::InterruptsOff interrupts_off;
-  const uint16_t before = p.rx_count;
-  const size_t limit = std::min<size_t>(max, before);
+  const size_t limit = std::min<size_t>(max, p.rx_count);
   size_t taken = 0;
-  uint32_t at = p.rx_tail;
-  while (taken < limit && accepted[p.rx_buffer[at]]) {
-    buffer[taken++] = p.rx_buffer[at];
+  for (uint32_t at = p.rx_tail; taken < limit && accepted[p.rx_buffer[at]]; ++taken)
     if (++at == p.rx_slots) at = 0;
-  }
-  p.rx_tail = static_cast<uint16_t>(at);
-  p.rx_count = static_cast<uint16_t>(before - taken);
-  rts_after_taking(p, before);
+  take_received(p, buffer, taken);
   return taken;
 }
 

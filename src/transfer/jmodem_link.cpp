@@ -36,7 +36,7 @@ bool jmodem_send_bytes(JmodemState& j, const uint8_t* bytes, size_t count) {
       if (!shown) put_text_at(1, 1, " Port Plein ", kAttrTitle);
       shown = true;
       const auto ctrl_x = [&j] {
-        if (key_waiting() && get_key() == 24) j.user_abort = true;
+        if (ctrl_x_pressed()) j.user_abort = true;
         return j.user_abort;
       };
       if (!port_wait_tx_room(port, kMinRoom, ctrl_x)) return false;  // Ctrl-X, or the port closed

@@ -41,17 +41,16 @@ void line_write_text(const char* text) {
   line_write(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
 }
 
+size_t line_bytes_gone(size_t queued) {
+  const size_t left = port_tx_pending(line_settings.port);
+  return queued > left ? queued - left : 0;
+}
+
 bool wait_line_sent(size_t queued, const std::function<void(size_t)>& follow,
                     const std::function<bool()>& stop) {
   const int port = line_settings.port;
-  // What is still queued ends with those bytes: what the queue held ahead
-  // of them has gone first.
-  const auto gone = [&] {
-    const size_t left = port_tx_pending(port);
-    return queued > left ? queued - left : 0;
-  };
   if (port_is_open(port) && !port_wait_tx_room(port, port_table[port].tx_size, [&] {
-        follow(gone());
+        follow(line_bytes_gone(queued));
         return stop && stop();
       }))
     return !port_is_open(port);

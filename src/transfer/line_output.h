@@ -13,6 +13,9 @@ void line_write_text(const char* text);
 void wait_tx_room(uint16_t room);
 // The same, asking `stop` while it waits; false when `stop` said so.
 bool wait_tx_room_unless(uint16_t room, bool (*stop)());
+// How many of the last `queued` bytes put in the transmit queue have left:
+// what it holds ahead of them goes first.
+size_t line_bytes_gone(size_t queued);
 // Waits until the transmit queue is empty. On the way `follow` is told
 // how many of the last `queued` bytes put in it have left, each time the
 // line takes more, and once they all have; false when `stop` said so.

@@ -46,7 +46,6 @@ void refresh_progress(int line_chars) {
 // The packet line being sent, followed as its characters leave the
 // transmit queue (the Ctrl-X test of wait_tx_room_unless takes no context).
 struct LineOnWire {
-  int port = 0;
   int queued = 0;       // characters of the line put in the queue
   int steps_shown = 0;  // progress steps of 101 characters shown
 };
@@ -61,10 +60,7 @@ void follow_passed(int passed) {
 }
 
 void follow_line_on_wire() {
-  // What is still queued ends with the line: what it holds ahead of the
-  // line has gone first.
-  const int left = port_tx_pending(on_wire.port);
-  follow_passed(on_wire.queued > left ? on_wire.queued - left : 0);
+  follow_passed(static_cast<int>(line_bytes_gone(static_cast<size_t>(on_wire.queued))));
 }
 
 bool follow_line_or_stop() {
@@ -135,7 +131,7 @@ void zok_send_break() {
 
 int zok_send_packet(const char* line, int length, SendMode mode) {
   const int port = line_settings.port;
-  on_wire = LineOnWire{port, 0, 0};
+  on_wire = LineOnWire{};
   const auto stopped = [] {
     alarm_beep(1);
     zok_window.message("Envoi stoppé par User !"_cp437);

@@ -19,9 +19,7 @@ constexpr char kSent[] = "Transfert Reussi !";
 TEST_F(ZokCopies, SendingUserStopsAndBothCopiesEnd) {
   answer(no_modem);
   const std::string data = zoka_test::random_bytes(3'000'000, 21);
-  send("stop.bin", data, answering_port);
-  ASSERT_TRUE(answering->wait_for("Reçoit le Paquet", std::chrono::seconds(30)))
-      << answering->capture();
+  ASSERT_NO_FATAL_FAILURE(send_until_receiving("stop.bin", data));
   sending->press("C-x");
   // Stopped while a line leaves or while its answer is awaited: either way
   // the receiver is told.
@@ -38,9 +36,7 @@ TEST_F(ZokCopies, SendingUserStopsAndBothCopiesEnd) {
 TEST_F(ZokCopies, ReceivingUserStopsAndTheSenderTimesOut) {
   answer(no_modem);
   const std::string data = zoka_test::random_bytes(3'000'000, 22);
-  send("stop.bin", data, answering_port);
-  ASSERT_TRUE(answering->wait_for("Reçoit le Paquet", std::chrono::seconds(30)))
-      << answering->capture();
+  ASSERT_NO_FATAL_FAILURE(send_until_receiving("stop.bin", data));
   answering->press("C-x");
   // The receiver sends nothing: the sender finds out by its 60 seconds of
   // silence.
@@ -75,9 +71,7 @@ TEST_F(ZokCopies, APacketDamagedOnTheWayIsAskedAgain) {
 // the notice has gone (its bytes wait in the receive queue).
 TEST_F(ZokCopies, ASendStartedDuringTheStopNoticeIsReceived) {
   answer(no_modem);
-  send("lost.bin", zoka_test::random_bytes(3'000'000, 25), answering_port);
-  ASSERT_TRUE(answering->wait_for("Reçoit le Paquet", std::chrono::seconds(30)))
-      << answering->capture();
+  ASSERT_NO_FATAL_FAILURE(send_until_receiving("lost.bin", zoka_test::random_bytes(3'000'000, 25)));
   sending.reset();
   answering->press("C-x");
   ASSERT_TRUE(answering->wait_for("Abandon utilisateur")) << answering->capture();

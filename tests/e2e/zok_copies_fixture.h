@@ -78,6 +78,13 @@ class ZokCopies : public ::testing::Test {
     send(name, port);
   }
 
+  // Sends `bytes` as `name` to the answering copy until its packets come in.
+  void send_until_receiving(const std::string& name, const std::string& bytes) {
+    send(name, bytes, answering_port);
+    ASSERT_TRUE(answering->wait_for("Reçoit le Paquet", std::chrono::seconds(30)))
+        << answering->capture();
+  }
+
   std::string received(const std::string& name) const {
     return file_bytes(answering_program->dir() + "/DL/" + name);
   }
