@@ -13,7 +13,7 @@
 #include "host/line/exec_line.h"
 #include "pc/dos_files.h"
 #include "support/transfer_bench.h"
-#include "transfer/xmodem.h"
+#include "transfer/xmodem/xmodem.h"
 
 namespace {
 

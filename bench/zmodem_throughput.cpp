@@ -58,10 +58,10 @@
 #include "support/pty_program.h"
 #include "support/shown_screen.h"
 #include "support/transfer_bench.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_receive.h"
-#include "transfer/batch_send_list.h"
-#include "transfer/zmodem_port_link.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_receive.h"
+#include "transfer/batch/batch_send_list.h"
+#include "transfer/zmodem/zmodem_port_link.h"
 
 namespace {
 

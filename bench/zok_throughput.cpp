@@ -15,7 +15,7 @@
 #include "host/line/exec_line.h"
 #include "pc/dos_files.h"
 #include "support/transfer_bench.h"
-#include "transfer/zok.h"
+#include "transfer/zok/zok.h"
 
 namespace {
 

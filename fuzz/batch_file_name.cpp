@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "transfer/batch_file.h"
+#include "transfer/batch/batch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char name[13];

@@ -24,12 +24,12 @@
 #include "pc/dos_files.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "transfer/batch_file.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_receive.h"
+#include "transfer/batch/batch_file.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_receive.h"
 #include "transfer/crc16.h"
 #include "transfer/crc32.h"
-#include "transfer/zmodem_frame.h"
+#include "transfer/zmodem/zmodem_frame.h"
 #include "zmodem_link_fuzz.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "term/ansi.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
-#include "transfer/zmodem_frame.h"
-#include "transfer/zmodem_link.h"
+#include "transfer/zmodem/zmodem_frame.h"
+#include "transfer/zmodem/zmodem_link.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Fuzz target: JMODEM blocks as a peer may send them, and the expansion of
 // their compressed data into a block-sized buffer.
-#include "transfer/jmodem_block.h"
+#include "transfer/jmodem/jmodem_block.h"
 
 #include <cstddef>
 #include <cstdint>

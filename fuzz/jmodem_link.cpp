@@ -11,7 +11,7 @@
 
 #include "fuzz_terminal.h"
 #include "pc/dos_files.h"
-#include "transfer/batch_protocols.h"
+#include "transfer/batch/batch_protocols.h"
 
 // The line hands over a few bytes a read, as a real one does.
 fuzz::FuzzLine line(61);

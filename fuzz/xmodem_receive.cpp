@@ -13,7 +13,7 @@
 #include "pc/dos_files.h"
 #include "pc/video.h"
 #include "screen/screen.h"
-#include "transfer/xmodem.h"
+#include "transfer/xmodem/xmodem.h"
 
 namespace {
 

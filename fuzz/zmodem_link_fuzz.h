@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "transfer/zmodem_link.h"
+#include "transfer/zmodem/zmodem_link.h"
 
 class FuzzLink : public ZmLink {
  public:

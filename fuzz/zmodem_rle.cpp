@@ -1,6 +1,6 @@
 // Fuzz target: the ZMODEM run-length decoder on any bytes, and the coder
 // whose output must decode back to its input.
-#include "transfer/zmodem_rle.h"
+#include "transfer/zmodem/zmodem_rle.h"
 
 #include <cstddef>
 #include <cstdint>

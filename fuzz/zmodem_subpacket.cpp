@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "transfer/zmodem_frame.h"
+#include "transfer/zmodem/zmodem_frame.h"
 #include "zmodem_link_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "transfer/rle.h"
-#include "transfer/zok_codec.h"
+#include "transfer/zok/zok_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kZokLineLimit) size = kZokLineLimit;

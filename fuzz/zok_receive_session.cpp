@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz_terminal.h"
-#include "transfer/zok.h"
+#include "transfer/zok/zok.h"
 
 namespace {
 

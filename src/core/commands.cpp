@@ -25,7 +25,7 @@
 #include "serial/port_driver.h"
 #include "sound/music.h"
 #include "term/terminal.h"
-#include "transfer/protocol_menus.h"
+#include "transfer/menus/protocol_menus.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "sound/music.h"
 #include "term/terminal.h"
 #include "term/videotex_page.h"
-#include "transfer/command_line_send.h"
+#include "transfer/menus/command_line_send.h"
 
 namespace {
 

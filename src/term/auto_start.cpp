@@ -1,7 +1,7 @@
 #include "screen/screen.h"
 #include "term/terminal.h"
 #include "transfer/receivers.h"
-#include "transfer/zok.h"
+#include "transfer/zok/zok.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "term/line_text.h"
 #include "term/qnx.h"
 #include "term/step_preamble.h"
-#include "transfer/ascii_send.h"
+#include "transfer/ascii/ascii_send.h"
 
 uint8_t mode_tty = 1;
 uint8_t mode_ansi = 0;

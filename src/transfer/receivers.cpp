@@ -2,7 +2,7 @@
 // zok_receive.cpp).
 #include "transfer/receivers.h"
 
-#include "transfer/batch_protocols.h"
+#include "transfer/batch/batch_protocols.h"
 
 void zmodem_receive(int from_menu) {
   batch_receive(from_menu ? kBatchYmodem : kBatchZmodem);

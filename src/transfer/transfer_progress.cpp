@@ -4,8 +4,8 @@
 
 #include "pc/machine.h"
 #include "screen/screen.h"
+#include "transfer/menus/status_window.h"
 #include "transfer/services.h"
-#include "transfer/status_window.h"
 
 namespace {
 int32_t remaining_count = 0;

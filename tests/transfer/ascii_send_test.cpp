@@ -1,6 +1,6 @@
 // ASCII send: line ends, SUB, 7-bit folding, Videotex line ends, pacing
 // and Escape.
-#include "transfer/ascii_send.h"
+#include "transfer/ascii/ascii_send.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "host/line/stream_line.h"
 #include "pc/dos_files.h"
 #include "pc/video.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/jmodem_block.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/jmodem/jmodem_block.h"
 #include "transfer/services.h"
 
 namespace {

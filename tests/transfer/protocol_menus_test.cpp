@@ -1,6 +1,6 @@
 // The upload and download menus: layout and moves, the 8-bit notice, the
 // file dialogs with their folders and suffixes, the notices.
-#include "transfer/protocol_menus.h"
+#include "transfer/menus/protocol_menus.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "transfer/batch_file.h"
+#include "transfer/batch/batch_file.h"
 #include "transfer/download_file.h"
 #include "transfer/services.h"
 #include "transfer/transfer_fixture.h"

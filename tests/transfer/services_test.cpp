@@ -14,9 +14,9 @@
 
 #include "pc/dos_files.h"
 #include "screen/screen_fixture.h"
-#include "transfer/batch_progress.h"
+#include "transfer/batch/batch_progress.h"
 #include "transfer/crc16.h"
-#include "transfer/status_window.h"
+#include "transfer/menus/status_window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "pc/dos_files.h"
 #include "transfer/peer_fixture.h"
 #include "transfer/services.h"
-#include "transfer/xmodem.h"
+#include "transfer/xmodem/xmodem.h"
 
 namespace {
 

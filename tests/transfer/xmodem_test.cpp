@@ -1,6 +1,6 @@
 // XMODEM's handshakes, retries, time-outs and messages against a scripted
 // remote on the simulated clock.
-#include "transfer/xmodem.h"
+#include "transfer/xmodem/xmodem.h"
 
 #include <gtest/gtest.h>
 

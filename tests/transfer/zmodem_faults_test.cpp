@@ -11,10 +11,10 @@
 #include <string>
 
 #include "batch_peer_fixture.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_receive.h"
-#include "transfer/batch_send_list.h"
-#include "transfer/zmodem_port_link.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_receive.h"
+#include "transfer/batch/batch_send_list.h"
+#include "transfer/zmodem/zmodem_port_link.h"
 
 namespace {
 

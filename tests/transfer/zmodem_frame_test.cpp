@@ -1,6 +1,6 @@
 // The ZMODEM frame layer on a byte-string link: what goes on the wire,
 // what is accepted, what is refused.
-#include "transfer/zmodem_frame.h"
+#include "transfer/zmodem/zmodem_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
-#include "transfer/zmodem_rle.h"
+#include "transfer/zmodem/zmodem_rle.h"
 #include "zmodem_test_link.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "batch_peer_fixture.h"
 #include "pc/cp437.h"
 #include "screen/key_script.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_receive.h"
-#include "transfer/zmodem_port_link.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_receive.h"
+#include "transfer/zmodem/zmodem_port_link.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "batch_peer_fixture.h"
 #include "screen/key_script.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_send_list.h"
-#include "transfer/zmodem_port_link.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_send_list.h"
+#include "transfer/zmodem/zmodem_port_link.h"
 
 namespace {
 

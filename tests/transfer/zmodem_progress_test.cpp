@@ -10,13 +10,13 @@
 #include <string>
 
 #include "line_fixture.h"
-#include "transfer/batch_progress.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_receive.h"
-#include "transfer/batch_send_list.h"
-#include "transfer/batch_sender.h"
-#include "transfer/status_window.h"
-#include "transfer/zmodem_port_link.h"
+#include "transfer/batch/batch_progress.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_receive.h"
+#include "transfer/batch/batch_send_list.h"
+#include "transfer/batch/batch_sender.h"
+#include "transfer/menus/status_window.h"
+#include "transfer/zmodem/zmodem_port_link.h"
 #include "zmodem_test_link.h"
 
 namespace {

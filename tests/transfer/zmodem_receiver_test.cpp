@@ -1,6 +1,6 @@
 // The ZMODEM receiver on a scripted sender: a command is never run and is
 // answered with status 0; a free-space question gets "unlimited".
-#include "transfer/zmodem_receiver.h"
+#include "transfer/zmodem/zmodem_receiver.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,9 +17,9 @@
 #include "pc/cp437.h"
 #include "screen/screen_fixture.h"
 #include "sound/music.h"
-#include "transfer/batch_progress.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_receive.h"
+#include "transfer/batch/batch_progress.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_receive.h"
 #include "zmodem_test_link.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "batch_peer_fixture.h"
 #include "pc/cp437.h"
 #include "screen/screen.h"
-#include "transfer/batch_protocols.h"
-#include "transfer/batch_send_list.h"
-#include "transfer/batch_sender.h"
-#include "transfer/status_window.h"
-#include "transfer/zmodem_receiver.h"
+#include "transfer/batch/batch_protocols.h"
+#include "transfer/batch/batch_send_list.h"
+#include "transfer/batch/batch_sender.h"
+#include "transfer/menus/status_window.h"
+#include "transfer/zmodem/zmodem_receiver.h"
 #include "zmodem_test_link.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "transfer/zmodem_link.h"
+#include "transfer/zmodem/zmodem_link.h"
 
 namespace zoka_test {
 

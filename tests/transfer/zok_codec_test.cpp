@@ -1,6 +1,6 @@
 // ZOK packet lines and the run-length coding: both encodings round trip,
 // the checks catch a changed character, and a line never passes the limit.
-#include "transfer/zok_codec.h"
+#include "transfer/zok/zok_codec.h"
 
 #include <gtest/gtest.h>
 

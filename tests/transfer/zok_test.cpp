@@ -1,6 +1,6 @@
 // ZOK both ways against a scripted remote: what the sender puts on the
 // line is fed to the receiver, and the receiver's answers to the sender.
-#include "transfer/zok.h"
+#include "transfer/zok/zok.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 #include "pc/keyboard.h"
 #include "serial/port_driver.h"
 #include "term/terminal.h"
-#include "transfer/command_line_send.h"
 #include "transfer/line_fixture.h"
+#include "transfer/menus/command_line_send.h"
 #include "transfer/rle.h"
 #include "transfer/services.h"
-#include "transfer/zok_codec.h"
-#include "transfer/zok_marks.h"
+#include "transfer/zok/zok_codec.h"
+#include "transfer/zok/zok_marks.h"
 
 namespace {
 
