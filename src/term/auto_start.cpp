@@ -1,6 +1,6 @@
 #include "screen/screen.h"
 #include "term/terminal.h"
-#include "transfer/receivers.h"
+#include "transfer/batch/batch_protocols.h"
 #include "transfer/zok/zok.h"
 
 namespace {

@@ -29,7 +29,10 @@ inline uint32_t crc32_update(uint32_t crc, uint8_t byte) {
 }
 
 // The register after `length` more bytes.
-uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t length);
+inline uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t length) {
+  for (size_t i = 0; i < length; ++i) crc = crc32_update(crc, data[i]);
+  return crc;
+}
 
 // The finished CRC of a block (start, bytes, complement).
 inline uint32_t crc32(const uint8_t* data, size_t length) {

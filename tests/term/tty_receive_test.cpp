@@ -6,7 +6,7 @@
 #include "capture/log_file.h"
 #include "serial/modem_control.h"
 #include "terminal_fixture.h"
-#include "transfer/receivers.h"
+#include "transfer/batch/batch_protocols.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "batch_peer_fixture.h"
 #include "screen/key_script.h"
 #include "transfer/batch/batch_protocols.h"
-#include "transfer/batch/batch_send_list.h"
+#include "transfer/batch/batch_send.h"
 #include "transfer/zmodem/zmodem_port_link.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "transfer/batch/batch_progress.h"
 #include "transfer/batch/batch_protocols.h"
 #include "transfer/batch/batch_receive.h"
-#include "transfer/batch/batch_send_list.h"
+#include "transfer/batch/batch_send.h"
 #include "transfer/batch/batch_sender.h"
 #include "transfer/menus/status_window.h"
 #include "transfer/zmodem/zmodem_port_link.h"

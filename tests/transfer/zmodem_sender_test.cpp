@@ -12,7 +12,7 @@
 #include "pc/cp437.h"
 #include "screen/screen.h"
 #include "transfer/batch/batch_protocols.h"
-#include "transfer/batch/batch_send_list.h"
+#include "transfer/batch/batch_send.h"
 #include "transfer/batch/batch_sender.h"
 #include "transfer/menus/status_window.h"
 #include "transfer/zmodem/zmodem_receiver.h"

@@ -9,6 +9,8 @@ constexpr int kBatchYmodem = 1;
 // Receives one or more files into the download folder; names come from the
 // sender. mode: kBatchZmodem or kBatchYmodem.
 void batch_receive(int mode);
+// The ZMODEM receive started by the terminal's detector.
+void zmodem_receive(int from_menu);
 
 // Asks for the names (wildcards allowed) and sends them. choice:
 // kBatchZmodem or kBatchYmodem (a ZMODEM answer gets ZMODEM either way).

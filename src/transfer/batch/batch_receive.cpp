@@ -28,6 +28,10 @@ void batch_receive(int mode) {
   batch_receive_files(mode, link);
 }
 
+void zmodem_receive(int from_menu) {
+  batch_receive(from_menu ? kBatchYmodem : kBatchZmodem);
+}
+
 bool batch_receive_files(int mode, ZmLink& link) {
   batch_progress = BatchProgress{};
   auto zmodem = std::make_unique<ZmodemReceiver>();

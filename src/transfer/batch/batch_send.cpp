@@ -1,9 +1,12 @@
 // Batch send, ZMODEM or YMODEM batch: the names with their wildcards, the
 // window, the session over the list, the end of the batch.
+#include "transfer/batch/batch_send.h"
+
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,6 @@
 #include "serial/line_settings.h"
 #include "transfer/batch/batch_progress.h"
 #include "transfer/batch/batch_protocols.h"
-#include "transfer/batch/batch_send_list.h"
 #include "transfer/batch/batch_sender.h"
 #include "transfer/menus/status_window.h"
 #include "transfer/services.h"
@@ -113,6 +115,23 @@ void end_batch(BatchSender& b, bool any_opened) {
 }
 
 }  // namespace
+
+ListResult list_send_files(const char* typed, std::vector<std::string>& paths) {
+  paths.clear();
+  std::istringstream words(typed);
+  std::string word;
+  while (words >> word) {
+    const size_t cut = word.find_last_of("\\:/");
+    const std::string folder = cut == std::string::npos ? "" : word.substr(0, cut + 1);
+    pc::DosFindData found;
+    for (bool more = pc::dos_find_first(word.c_str(), found); more;
+         more = pc::dos_find_next(found)) {
+      if (paths.size() == kMaxSendFiles) return ListResult::too_many;
+      paths.push_back(folder + found.name);
+    }
+  }
+  return paths.empty() ? ListResult::none : ListResult::ok;
+}
 
 bool batch_send_files(int choice, const std::vector<std::string>& paths, ZmLink& link) {
   BatchSender b;

@@ -1,5 +1,6 @@
 // Reading and sending ZOK lines, with the keyboard watched and the
-// remaining count moved on as characters pass.
+// remaining count moved on as characters pass; the first speed estimate
+// and the check level's text, which the send and the receive share.
 #include <cstring>
 
 #include "base/timing.h"
@@ -174,4 +175,17 @@ int zok_send_packet(const char* line, int length, SendMode mode) {
   if (!wait_line_sent(static_cast<size_t>(on_wire.queued), follow, ctrl_x_pressed))
     return stopped();
   return 1;
+}
+
+int32_t zok_speed_estimate() {
+  if (line_settings.v23_active && line_settings.speed == 75) return 87;
+  return static_cast<int32_t>(line_settings.speed / 300) * 21;
+}
+
+const char* zok_level_text(int level, bool sender) {
+  if (level <= 0) return "CheckSum";
+  if (level == 1) return sender ? "CRC" : "CRC ";
+  if (level == 2) return "CRC + zok II";
+  if (level == 3) return "CRC + zok III";
+  return "CRC";
 }

@@ -24,7 +24,6 @@
 #include "transfer/zok/zok.h"
 #include "transfer/zok/zok_codec.h"
 #include "transfer/zok/zok_marks.h"
-#include "transfer/zok/zok_session.h"
 
 namespace {
 

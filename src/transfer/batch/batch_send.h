@@ -1,4 +1,5 @@
-// The file list of a batch send: the typed words with their wildcards.
+// Batch send: the file list (the typed words with their wildcards) and the
+// session over it.
 #pragma once
 #include <string>
 #include <vector>
