@@ -131,7 +131,6 @@ int zoka_main(int argc, char** argv) {
       resume_print_screen_hook();
   };
   apply_terminal_configuration = apply_terminal_settings;
-  run_command_key = dispatch_command;
   redraw_status_line = draw_status_line;
   install_short_window_rules();
   carrier_flag = &carrier_seen;

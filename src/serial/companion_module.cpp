@@ -77,10 +77,10 @@ void take_back(const CompanionSession& before, const CompanionSession& after) {
   companion_kept_value = after.kept_value;
   if (!command_key) return;
   if (after.emulation != before.emulation && after.emulation <= 3)
-    command_key(kEmulationKeys[after.emulation]);
+    run_command_key(kEmulationKeys[after.emulation]);
   const uint8_t emulation = active_emulation ? active_emulation() : 0;
   if ((after.status_hidden != 0) != (screen_state.status_hidden != 0) && emulation != kVideotex)
-    command_key(kStatusLineKey);
+    run_command_key(kStatusLineKey);
 }
 
 }  // namespace

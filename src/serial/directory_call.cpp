@@ -100,7 +100,7 @@ void call_directory_entry(int index) {
   reset_emulator_attributes();
   restore_screen();
   set_cursor_visible(true);
-  if (command_key) command_key(kEmulationKeys[entry.terminal <= 3 ? entry.terminal : 0]);
+  run_command_key(kEmulationKeys[entry.terminal <= 3 ? entry.terminal : 0]);
   if (entry.enq_id[0] != '\0')
     set_answer_back(entry.enq_id, sizeof entry.enq_id);
   else

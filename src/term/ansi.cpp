@@ -11,6 +11,7 @@
 #include "screen/cells.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "term/ansi_state.h"
 #include "term/line_text.h"
@@ -81,7 +82,7 @@ bool handle_key(KeyCode key) {
   if (doorway_mode) return doorway_key(key);
   if (ansi_translate_key(key)) return true;
   if (key >= 256) {
-    emulator_command(key);
+    run_command_key(key);
     return true;
   }
   send_typed(key);

@@ -77,7 +77,7 @@ bool ansi_escape_byte(uint8_t byte) {
       channel_reversal_request();
       return true;
     case 'c':
-      emulator_command(kAltC);
+      run_command_key(kAltC);
       return true;
     case 'E':
       ansi_cursor_down(1);

@@ -13,6 +13,7 @@
 #include "base/session.h"
 #include "capture/log_file.h"
 #include "pc/keyboard.h"
+#include "serial/modem_control.h"
 #include "sound/music.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
@@ -114,6 +115,6 @@ void ansi_collect_and_play_tune() {
   if (whole) play_with_queue(tune);
   if (exit_asked) {
     exit_asked = false;
-    emulator_command(kAltX);
+    run_command_key(kAltX);
   }
 }

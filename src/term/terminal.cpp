@@ -12,6 +12,7 @@
 #include "pc/cp437.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "sound/music.h"
 #include "term/line_text.h"
@@ -78,7 +79,6 @@ uint8_t destructive_motion = 1;
 uint8_t& insert_mode = screen_state.insert_cursor;
 uint8_t doorway_mode = 0;
 
-void (*run_command_key)(KeyCode key) = nullptr;
 void (*redraw_status_line)() = nullptr;
 const uint8_t* carrier_flag = nullptr;
 
@@ -93,7 +93,7 @@ uint8_t send_typed_char(uint8_t ch) {
 
 bool command_or_typed_key(KeyCode key) {
   if (key >= 256) {
-    emulator_command(key);
+    run_command_key(key);
     return true;
   }
   const uint8_t sent = send_typed_char(static_cast<uint8_t>(key));

@@ -88,14 +88,10 @@ void show_doorway_on();
 void show_doorway_off();
 
 // What the emulators need of the layers above them, set by the start-up:
-// a command key run as if typed, the status line drawn again, and the
-// main loop's carrier flag. Null: nothing runs, no carrier.
-extern void (*run_command_key)(KeyCode key);
+// the status line drawn again, and the main loop's carrier flag. Null:
+// nothing runs, no carrier. A command key runs through run_command_key.
 extern void (*redraw_status_line)();
 extern const uint8_t* carrier_flag;
-inline void emulator_command(KeyCode key) {
-  if (run_command_key) run_command_key(key);
-}
 inline void emulator_status_changed() {
   if (redraw_status_line) redraw_status_line();
 }

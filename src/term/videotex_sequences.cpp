@@ -105,7 +105,7 @@ void escape(uint8_t byte) {
       break;
     case '/':
       // The Minitel's own reset: the page cleared, page mode.
-      emulator_command(kSelectVideotex);
+      run_command_key(kSelectVideotex);
       videotex_page_mode = 1;
       emulator_status_changed();
       skip(1);
@@ -161,7 +161,7 @@ void pro2(uint8_t byte) {
     videotex_page_mode = first == 'j';
     emulator_status_changed();
   } else if ((first == '1' || first == '2') && byte != '~') {
-    emulator_command(kSelectAnsi);
+    run_command_key(kSelectAnsi);
   }
 }
 

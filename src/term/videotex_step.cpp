@@ -6,6 +6,7 @@
 #include "input/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "term/step_preamble.h"
 #include "term/terminal.h"
@@ -29,7 +30,7 @@ void show_connection_indicator() {
 bool handle_key(KeyCode key) {
   if (videotex_translate_key(key)) return true;
   if (key >= 256) {
-    emulator_command(key);
+    run_command_key(key);
     return true;
   }
   if (key >= 128) return false;  // no Minitel code for it

@@ -18,6 +18,7 @@
 #include "pc/video.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
+#include "serial/modem_control.h"
 #include "serial/port_driver.h"
 #include "sound/music.h"
 #include "support/sim_host.h"
@@ -44,7 +45,7 @@ class TerminalTest : public ::testing::Test {
     destructive_motion = 1;
     answer_back = answer_back_text;
     answer_back_text[0] = 0;
-    run_command_key = dispatch_command;
+    command_key = dispatch_command;
     redraw_status_line = draw_status_line;
     carrier_flag = &carrier_seen;
 
