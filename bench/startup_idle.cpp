@@ -13,17 +13,21 @@
 // looks there for the companion module and for copies a save left).
 // Targets: first frame within 4 ms of the work around the start-up pause,
 // peak memory under 4 MB (no sound played), idle below 1% of one core.
+// For the ssh: and ws:// lines, the resident memory of each mapped library
+// (and the heap) of the last round shows what each one costs.
 // The first argument sets the rounds (default 9).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,41 @@ long peak_kb(pid_t pid) {
     if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   }
   return -1;
+}
+
+// Resident kB per mapping name (a library's path, [heap], "" for anonymous).
+using ResidentMap = std::map<std::string, long>;
+
+ResidentMap resident_by_mapping(pid_t pid) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  ResidentMap resident;
+  std::string line, name;
+  while (std::getline(smaps, line)) {
+    if (line.rfind("Rss:", 0) == 0) {
+      resident[name] += std::atol(line.c_str() + 4);
+    } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+               line.find('-') < line.find(' ')) {
+      // "start-end perms offset dev inode [name]"
+      size_t at = 0;
+      for (int field = 0; field < 5 && at != std::string::npos; ++field)
+        at = line.find_first_not_of(' ', line.find(' ', at));
+      name = at == std::string::npos ? "" : line.substr(at);
+      name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    }
+  }
+  return resident;
+}
+
+void print_resident(const char* what, const ResidentMap& resident) {
+  if (resident.empty()) return;
+  std::vector<std::pair<long, std::string>> biggest;
+  for (const auto& [name, kb] : resident)
+    biggest.push_back({kb, name.empty() ? "(anonymous)" : name});
+  std::sort(biggest.rbegin(), biggest.rend());
+  std::printf("  resident by mapping, %s:", what);
+  for (const auto& [kb, name] : biggest)
+    if (kb >= 64) std::printf(" %s %ld", name.c_str(), kb);
+  std::printf(" (kB)\n");
 }
 
 struct Start {
@@ -124,7 +163,8 @@ std::string installed_copy(const std::string& program, int others) {
 
 // Peak memory once `marker` is shown and the program has settled; -1 when
 // it was not seen.
-double settled_peak_kb(const std::vector<std::string>& environment, const std::string& marker) {
+double settled_peak_kb(const std::vector<std::string>& environment, const std::string& marker,
+                       ResidentMap* resident = nullptr) {
   zoka_bench::PtyProgram program(zoka_bench::program_path(), environment);
 #ifdef ZOKA_HAVE_VTERM
   // The marker as the screen shows it: the drawing may cut it in the raw output.
@@ -134,6 +174,7 @@ double settled_peak_kb(const std::vector<std::string>& environment, const std::s
   if (!program.read_until(marker, seconds(20))) return -1;
 #endif
   program.drain_for(milliseconds(700));
+  if (resident) *resident = resident_by_mapping(program.pid());
   return static_cast<double>(peak_kb(program.pid()));
 }
 
@@ -149,6 +190,7 @@ void print_session_peaks(int rounds, const std::vector<double>& vim_peaks) {
   zoka_test::SshServer ssh;
   if (ssh.unavailable().empty()) ssh.trust_real_key();
   zoka_test::WsServer ws("", "");
+  ResidentMap ssh_resident, ws_resident;
   for (int round = 0; round < rounds; ++round) {
     sound.push_back(settled_peak_kb({tune}, "TUNE-PLAYED"));
     if (have_home)
@@ -156,9 +198,10 @@ void print_session_peaks(int rounds, const std::vector<double>& vim_peaks) {
     if (ssh.unavailable().empty())
       ssh_line.push_back(settled_peak_kb({"HOME=" + ssh.home(), "SSH_AUTH_SOCK=",
                                           "ZOKA_COM3=ssh:127.0.0.1:" + std::to_string(ssh.port())},
-                                         "Bienvenue sur le BBS de test"));
+                                         "Bienvenue sur le BBS de test", &ssh_resident));
     if (ws.unavailable().empty())
-      ws_line.push_back(settled_peak_kb({"ZOKA_COM3=" + ws.base_url() + "/page"}, "fin"));
+      ws_line.push_back(
+          settled_peak_kb({"ZOKA_COM3=" + ws.base_url() + "/page"}, "fin", &ws_resident));
   }
   std::printf("peak memory (VmHWM) where a session has loaded what it needs, %d rounds:\n", rounds);
   const auto show = [](const char* what, const std::vector<double>& peaks, const std::string& why) {
@@ -174,6 +217,8 @@ void print_session_peaks(int rounds, const std::vector<double>& vim_peaks) {
   if (have_home) std::filesystem::remove_all(home);
   show("zoka on an ssh: line (loopback sshd)", ssh_line, ssh.unavailable());
   show("zoka on a ws:// line (loopback server)", ws_line, ws.unavailable());
+  print_resident("ssh: line", ssh_resident);
+  print_resident("ws:// line", ws_resident);
   if (!vim_peaks.empty())
     print_spread("vim:  peak memory (VmHWM) once drawn", "kB", spread_of(vim_peaks));
 }

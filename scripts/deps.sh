@@ -8,8 +8,8 @@ packages=(
   libasound2-dev libsdl2-dev                        # speaker sound output (SDL where ALSA fails)
   lrzsz socat tmux sox                              # real peers and e2e tests
   libvterm-dev                                      # reference for the ANSI benchmark
-  libssh-dev openssh-server                         # ssh: lines; a real sshd for their tests
-  libwslay-dev libssl-dev python3-websockets openssl  # ws:// lines; a real server for their tests
+  libssh-dev libssh-gcrypt-4 openssh-server         # ssh: lines (headers, gcrypt flavour); a real sshd
+  libwslay-dev nettle-dev libssl-dev python3-websockets openssl  # ws:// lines; a real server for their tests
   libpng-dev zlib1g-dev console-setup-linux         # screen pictures: PNG, VGA console fonts
 )
 missing=()

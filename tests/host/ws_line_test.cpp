@@ -9,10 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "host/clock.h"
+#include "host/net/openssl_library.h"
 #include "host/net/ws_handshake.h"
+#include "host/shared_library.h"
 #include "line_test_util.h"
 #include "support/telnet_server.h"
 #include "support/ws_server.h"
@@ -51,6 +54,31 @@ TEST_F(WsLineTest, PageArrivesAndTheServersCloseDropsCarrier) {
   EXPECT_TRUE(pump_until(loop, [&] { return !line.modem_inputs().dcd; }));
   const uint8_t byte = 'x';
   EXPECT_EQ(line.write(&byte, 1), 1u);  // a dead wire neither blocks nor fails
+}
+
+// OpenSSL would cost a plain line some 3.5 MB for TLS it never speaks.
+// Other tests of this program open it for wss://, so the call is made in
+// a process of its own.
+TEST_F(WsLineTest, APlainLineLeavesOpenSslUnopened) {
+  if (const std::string why = WsServer().unavailable(); !why.empty()) GTEST_SKIP() << why;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int code = 2;  // the call failed
+        {
+          WsServer server;
+          WsLine line(loop, url(server.base_url() + "/page"));
+          if (call(line).empty()) {
+            read_until(loop, line, "fin");
+            code = shared_library_loaded(OpensslLibrary::kSoname) ||
+                           shared_library_loaded("libcrypto.so.3")
+                       ? 1
+                       : 0;
+          }
+        }
+        std::_Exit(code);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WsLineTest, RtsOffHoldsTheServerBackAndNothingIsLost) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "host/net/openssl_library.h"
+#include "host/net/nettle_library.h"
 
 namespace host {
 
@@ -52,11 +52,11 @@ WsLine::~WsLine() {
 
 void WsLine::place_call(Done done) {
   done_ = std::move(done);
-  // The upgrade's key needs OpenSSL even in the clear.
+  // The upgrade's key needs nettle even in the clear; OpenSSL only wss://.
   lib_ = library_calls<WslayLibrary>();
   if (!lib_) return fail(CallFailure::kOther, library_missing<WslayLibrary>());
-  if (!library_calls<OpensslLibrary>())
-    return fail(CallFailure::kOther, library_missing<OpensslLibrary>());
+  if (!library_calls<NettleLibrary>())
+    return fail(CallFailure::kOther, library_missing<NettleLibrary>());
   state_ = State::kTcp;
   connector_.start(url_.address, [this](ConnectResult result) { tcp_done(std::move(result)); });
 }

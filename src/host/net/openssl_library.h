@@ -1,10 +1,7 @@
-// The OpenSSL calls of ws:// and wss:// lines (TLS, and the SHA-1 and
-// base64 of the WebSocket upgrade), taken from libssl.so.3 and the
+// The OpenSSL calls of wss:// lines (TLS), taken from libssl.so.3 and the
 // libcrypto.so.3 it pulls in when the first such line is called.
 #pragma once
 #include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -37,9 +34,7 @@ namespace host {
   X(X509_verify_cert_error_string) \
   X(ERR_get_error) \
   X(ERR_error_string_n) \
-  X(ERR_clear_error) \
-  X(EVP_EncodeBlock) \
-  X(SHA1)
+  X(ERR_clear_error)
 // clang-format on
 
 // libcrypto's calls are found through libssl, which depends on it.

@@ -1,6 +1,7 @@
-// The libssh calls of ssh: lines, taken from libssh.so.4 when the first
-// such line is called: other sessions load neither libssh nor OpenSSL and
-// Kerberos, which it pulls in.
+// The libssh calls of ssh: lines, taken when the first such line is called
+// from libssh-gcrypt.so.4, the flavour built on libgcrypt: it peaks some
+// 2.8 MB lower than the one on OpenSSL (README). Other sessions load
+// neither libssh nor libgcrypt and Kerberos, which it pulls in.
 #pragma once
 #include <libssh/libssh.h>
 
@@ -47,6 +48,6 @@ namespace host {
   X(ssh_string_free_char)
 // clang-format on
 
-ZOKA_CALL_TABLE(SshLibrary, ZOKA_SSH_CALLS, "libssh.so.4", "libssh-4");
+ZOKA_CALL_TABLE(SshLibrary, ZOKA_SSH_CALLS, "libssh-gcrypt.so.4", "libssh-gcrypt-4");
 
 }  // namespace host

@@ -3,9 +3,8 @@
 #include <sys/random.h>
 
 #include <cctype>
-#include <vector>
 
-#include "host/net/openssl_library.h"
+#include "host/net/nettle_library.h"
 
 namespace host {
 
@@ -14,10 +13,10 @@ namespace {
 constexpr char kGuid[] = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr size_t kMaxReasonBytes = 60;
 
-std::string base64(const OpensslLibrary& ssl, const unsigned char* bytes, size_t count) {
-  std::vector<unsigned char> out(4 * ((count + 2) / 3) + 1);
-  const int n = ssl.EVP_EncodeBlock(out.data(), bytes, static_cast<int>(count));
-  return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(n));
+std::string base64(const NettleLibrary& nettle, const uint8_t* bytes, size_t count) {
+  std::string out(BASE64_ENCODE_RAW_LENGTH(count), '\0');
+  nettle.nettle_base64_encode_raw(out.data(), count, bytes);
+  return out;
 }
 
 std::string lower(std::string_view text) {
@@ -58,14 +57,14 @@ WsReply refused(std::string reason) {
 }  // namespace
 
 WsRequest make_ws_request(const WsUrl& url) {
-  unsigned char nonce[16] = {};
+  uint8_t nonce[16] = {};
   if (getrandom(nonce, sizeof nonce, 0) != static_cast<ssize_t>(sizeof nonce)) {
     // No entropy source at all: the key only guards against caches, and
     // a fixed one is still a valid request.
   }
   WsRequest request;
-  if (const OpensslLibrary* ssl = library_calls<OpensslLibrary>())
-    request.key = base64(*ssl, nonce, sizeof nonce);
+  if (const NettleLibrary* nettle = library_calls<NettleLibrary>())
+    request.key = base64(*nettle, nonce, sizeof nonce);
   request.text =
       "GET " + url.path + " HTTP/1.1\r\nHost: " + ws_host_header(url) +
       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + request.key +
@@ -74,12 +73,16 @@ WsRequest make_ws_request(const WsUrl& url) {
 }
 
 std::string ws_accept_for(std::string_view key) {
-  const OpensslLibrary* ssl = library_calls<OpensslLibrary>();
-  if (!ssl) return "";
+  const NettleLibrary* nettle = library_calls<NettleLibrary>();
+  if (!nettle) return "";
   const std::string joined = std::string(key) + kGuid;
-  unsigned char digest[SHA_DIGEST_LENGTH];
-  ssl->SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
-  return base64(*ssl, digest, sizeof digest);
+  sha1_ctx context;
+  nettle->nettle_sha1_init(&context);
+  nettle->nettle_sha1_update(&context, joined.size(),
+                             reinterpret_cast<const uint8_t*>(joined.data()));
+  uint8_t digest[SHA1_DIGEST_SIZE];
+  nettle->nettle_sha1_digest(&context, sizeof digest, digest);
+  return base64(*nettle, digest, sizeof digest);
 }
 
 WsReply parse_ws_reply(std::string_view bytes, std::string_view key) {

@@ -1,8 +1,8 @@
 // The HTTP/1.1 upgrade that opens a WebSocket: the client's request with a
 // fresh key, and the server's answer checked (101, Upgrade, Connection,
 // Sec-WebSocket-Accept matching the key, no extension we did not ask for).
-// The key and its answer are OpenSSL's SHA-1 and base64: without
-// library_calls<OpensslLibrary>() both are empty and every answer is refused.
+// The key and its answer are nettle's SHA-1 and base64: without
+// library_calls<NettleLibrary>() both are empty and every answer is refused.
 #pragma once
 #include <cstddef>
 #include <string>
