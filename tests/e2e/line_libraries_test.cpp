@@ -1,4 +1,4 @@
-// The libraries of ssh and ws lines (libssh, OpenSSL, wslay) against the
+// The libraries of ssh and ws lines (libssh, nettle, OpenSSL, wslay) against the
 // built program: none is in its memory while no line needs it, and one
 // that is not installed fails the call with one line naming its package.
 #include <dlfcn.h>
@@ -25,14 +25,15 @@ TEST(LineLibrariesInTmux, NoneIsLoadedUntilALineNeedsIt) {
   ASSERT_TRUE(maps) << pid;
   std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
   EXPECT_NE(mapped.find("/zoka"), std::string::npos) << "not the program's maps: " << pid;
-  for (const char* library : {"libssh.so", "libssl.so", "libcrypto.so", "libwslay.so",
-                              "libgssapi_krb5.so", "libSDL2", "libasound", "libpng", "libz.so"}) {
+  for (const char* library :
+       {"libssh.so", "libssh-gcrypt.so", "libgcrypt.so", "libssl.so", "libcrypto.so", "libwslay.so",
+        "libnettle.so", "libgssapi_krb5.so", "libSDL2", "libasound", "libpng", "libz.so"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
   }
 }
 
 // A copy of the program in a folder of its own, started from elsewhere,
-// still opens libssh and OpenSSL when its line is called: an ssh: line to
+// still opens libssh, nettle and OpenSSL when its line is called: an ssh: line to
 // a real sshd and a wss:// line checked against the test certificate.
 TEST(LineLibrariesInTmux, AMovedCopyCallsSshAndWssLines) {
   zoka_test::ProgramCopy copy([](ConfigBlock&) {});
@@ -92,8 +93,9 @@ TEST(LineLibraries, OneNotInstalledFailsTheCallWithOneLineNamingItsPackage) {
     const char* line;
     const char* package;
   };
-  for (const Case& c : {Case{"libssh.so.4", "ssh:127.0.0.1", "libssh-4"},
+  for (const Case& c : {Case{"libssh-gcrypt.so.4", "ssh:127.0.0.1", "libssh-gcrypt-4"},
                         Case{"libwslay.so.1", "ws://127.0.0.1:9/", "libwslay1"},
+                        Case{"libnettle.so.8", "ws://127.0.0.1:9/", "libnettle8"},
                         Case{"libssl.so.3", "wss://127.0.0.1:9/", "libssl3"}}) {
     const std::string file = library_file(c.soname);
     ASSERT_FALSE(file.empty()) << c.soname;

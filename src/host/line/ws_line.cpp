@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "host/net/nettle_library.h"
+#include "host/net/openssl_library.h"
 
 namespace host {
 
@@ -57,6 +58,8 @@ void WsLine::place_call(Done done) {
   if (!lib_) return fail(CallFailure::kOther, library_missing<WslayLibrary>());
   if (!library_calls<NettleLibrary>())
     return fail(CallFailure::kOther, library_missing<NettleLibrary>());
+  if (url_.tls && !library_calls<OpensslLibrary>())
+    return fail(CallFailure::kOther, library_missing<OpensslLibrary>());
   state_ = State::kTcp;
   connector_.start(url_.address, [this](ConnectResult result) { tcp_done(std::move(result)); });
 }
