@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "config/speed_field.h"
 #include "config/value_lists.h"
 #include "host/clock.h"
 #include "host/event_loop.h"
@@ -49,10 +50,10 @@ class MarkedPeer : public zoka_bench::LoopbackCaller {
 
 // Characters a second between the two marks on the program's screen at
 // `baud` 8N1; 0 when a mark was not seen.
-double program_rate(uint16_t baud) {
+double program_rate(uint32_t baud) {
   using namespace std::chrono;
   zoka_test::ProgramCopy copy([baud](ConfigBlock& b) {
-    b.baud_rate = baud;
+    b.baud_rate = speed_field(baud);
     b.data_bits = 8;
     b.parity = 0;
     b.stop_bits = 1;
@@ -121,17 +122,18 @@ int main() {
   bool within = true;
   std::printf("the program, ZOKA_PACING=1, received text between two marks on its screen:\n");
   std::printf("%8s %12s %12s %8s\n", "bauds", "line B/s", "shown B/s", "of line");
-  for (uint16_t baud : kSpeedList) {
+  for (uint32_t baud : kSpeedList) {
     const double line_rate = baud / 10.0;
     const double rate = program_rate(baud);
-    std::printf("%8u %12.1f %12.1f %7.2f%%\n", baud, line_rate, rate, 100 * rate / line_rate);
+    std::printf("%8u %12.1f %12.1f %7.2f%%\n", static_cast<unsigned>(baud), line_rate, rate,
+                100 * rate / line_rate);
     std::fflush(stdout);
     within = within && std::fabs(rate / line_rate - 1) <= 0.01;
   }
   std::printf("the pacing alone on a loop wire, two seconds a speed:\n");
   std::printf("%8s %12s %12s %8s %12s %8s %8s\n", "bauds", "line B/s", "sent B/s", "sent",
               "received", "recv", "CPU s");
-  for (uint32_t baud : {1200u, 9600u, 57600u}) {
+  for (uint32_t baud : {1200u, 9600u, 57600u, 115200u, 230400u}) {
     const Rates r = run_at(baud, 2.0);
     const double line_rate = baud / 10.0;  // 8N1: ten bits a character
     const double sent_ratio = r.sent / line_rate;

@@ -21,7 +21,7 @@ std::string usage_text() {
   zoka ÉMULATION [MOT]          démarre dans cette émulation (pour cette session) :
                                 --ansi, --tty, --videotex ou --qnx
   zoka -N VITESSE FORMAT        terminal auxiliaire sur COM N (1 à 4) :
-                                VITESSE 1200 à 57600, FORMAT N ou 8 (8N1),
+                                VITESSE 1200 à 230400, FORMAT N ou 8 (8N1),
                                 E ou 7 (7E1) ; "/N" vaut "-N"
   zoka SEND XMODEM|YMODEM|ZOK FICHIER
                                 envoi de fichiers sans terminal (ZOK : jokers) ;

@@ -8,7 +8,7 @@ char dial_command_buffer[kDialCommandSize];
 uint8_t* log_write_buffer = nullptr;
 
 uint8_t aux_port = 0;
-uint16_t aux_speed = 0;
+uint32_t aux_speed = 0;
 uint8_t quit_requested = 0;
 uint8_t carrier_seen = 0;
 uint8_t command_line_mode = 0;

@@ -18,7 +18,7 @@ extern char dial_command_buffer[kDialCommandSize];
 extern uint8_t* log_write_buffer;  // kLogWriteBufferSize bytes
 
 extern uint8_t aux_port;  // 1..4, 0 when none
-extern uint16_t aux_speed;
+extern uint32_t aux_speed;
 extern uint8_t quit_requested;
 extern uint8_t carrier_seen;
 extern uint8_t command_line_mode;

@@ -9,6 +9,7 @@
 #include "config/config_block.h"
 #include "config/port_addresses.h"
 #include "config/preferences_screen.h"
+#include "config/speed_field.h"
 #include "config/table_editor_text.h"
 #include "config/value_lists.h"
 #include "input/keyboard.h"
@@ -44,7 +45,7 @@ Field field_at(int index) {
     case 0:
       return {"Port                :", Kind::kCycle};
     case 1:
-      return {"Bauds               :", Kind::kCycle, nullptr, false, 5};
+      return {"Bauds               :", Kind::kCycle, nullptr, false, 6};
     case 2:
       return {"Parite              :", Kind::kCycle, nullptr, false, 7};
     case 3:
@@ -96,7 +97,7 @@ void cycled_value_text(int index, char* out, size_t size) {
       std::snprintf(out, size, "%u", c.port_number);
       break;
     case 1:
-      std::snprintf(out, size, "%u", c.baud_rate);
+      std::snprintf(out, size, "%u", static_cast<unsigned>(speed_of_field(c.baud_rate)));
       break;
     case 2:
       std::snprintf(out, size, "%s", listed_name(kParity, c.parity, ""));

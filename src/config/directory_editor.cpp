@@ -7,6 +7,7 @@
 
 #include "config/config_block.h"
 #include "config/config_store.h"
+#include "config/speed_field.h"
 #include "config/table_editor_text.h"
 #include "config/value_lists.h"
 #include "input/keyboard.h"
@@ -40,7 +41,7 @@ void field_text(const DirectoryEntry& e, int field, char* out, size_t size) {
       std::snprintf(out, size, "%.15s", e.number);
       break;
     case 2:
-      std::snprintf(out, size, "%u", e.baud_rate);
+      std::snprintf(out, size, "%u", static_cast<unsigned>(speed_of_field(e.baud_rate)));
       break;
     case 3:
       std::snprintf(out, size, "%s", listed_name(kParity, e.parity, "?"));
@@ -168,7 +169,7 @@ void edit_cycled(Position& p) {
     if (key == ' ') {
       advance_field(e, p.field);
       config_dirty = true;
-      if (p.field == 2) write_blanks(kFieldCol[2], row, 5, kAttrDialog);
+      if (p.field == 2) write_blanks(kFieldCol[2], row, 6, kAttrDialog);
     } else if (key == kKeyEnter) {
       p.field = next_wrapped(p.field, kFields);
       show_all_lines();

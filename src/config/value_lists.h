@@ -4,15 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
-// 75 .. 57600 in the order SPACE walks them.
-inline constexpr uint16_t kSpeedList[] = {75, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
-inline constexpr int kSpeedCount = 9;
+// 75 .. 230400 in the order SPACE walks them (and ALT-P's V). The two
+// fastest came last, so the older entries kept their places.
+inline constexpr uint32_t kSpeedList[] = {75,    300,   1200,  2400,   4800,  9600,
+                                          19200, 38400, 57600, 115200, 230400};
+inline constexpr int kSpeedCount = 11;
 
 // Position of a speed in the list as the editors look it up on entering
-// the field: among the first eight, anything else counting as the ninth.
-int speed_index(uint16_t baud_rate);
-// The speed SPACE gives after `baud_rate` (57600 and unknown ones give 75).
-uint16_t next_speed(uint16_t baud_rate);
+// the field: a speed not in it (an older or damaged record) counts as the
+// last.
+int speed_index(uint32_t bauds);
+// The record's speed field SPACE gives after `field` (230400 and unknown
+// speeds give 75); fields as speed_field.h stores them.
+uint16_t next_speed(uint16_t field);
 
 // `value` + 1 within first..last, wrapping to first.
 uint8_t next_in_range(uint8_t value, uint8_t first, uint8_t last);

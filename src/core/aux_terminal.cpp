@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint16_t kMinSpeed = 1200;
-constexpr uint16_t kMaxSpeed = 57600;
+constexpr uint32_t kMinSpeed = 1200;
+constexpr uint32_t kMaxSpeed = 230400;
 constexpr uint16_t kAuxTxQueue = 512;
 constexpr uint16_t kAuxRxQueue = 128;
 constexpr uint8_t kFlowCtsIgnored = 1;
@@ -47,7 +47,7 @@ std::optional<AuxSwitch> parse_aux_switch(int argc, char** argv) {
 
   const auto speed = leading_number(argv[2]);
   if (!speed || *speed < kMinSpeed || *speed > kMaxSpeed) return std::nullopt;
-  aux.speed = static_cast<uint16_t>(*speed);
+  aux.speed = *speed;
 
   switch (argv[3][0]) {
     case '7':

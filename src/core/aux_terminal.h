@@ -6,7 +6,7 @@
 
 struct AuxSwitch {
   uint8_t port;       // 1..4
-  uint16_t speed;     // 1200..57600
+  uint32_t speed;     // 1200..230400
   uint8_t parity;     // 0 none, 2 even
   uint8_t data_bits;  // 8 or 7
 };

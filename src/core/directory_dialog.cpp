@@ -10,6 +10,7 @@
 #include "config/config_block.h"
 #include "config/directory_editor.h"
 #include "config/pulse_settings.h"
+#include "config/speed_field.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
@@ -56,7 +57,7 @@ void draw_entry(int index, bool selected) {
   put_text_at(6, row, slot_text(e.name).c_str(), attr);
   put_text_at(22, row, slot_text(e.number).c_str(), attr);
   char text[8];
-  std::snprintf(text, sizeof text, "%u", e.baud_rate);
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(speed_of_field(e.baud_rate)));
   put_text_at(38, row, text, attr);
   static const char* const kParity[3] = {"N", "O", "E"};
   put_text_at(47, row, kParity[e.parity <= 2 ? e.parity : 0], attr);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "config/value_lists.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "screen/screen.h"
@@ -15,7 +16,6 @@ constexpr uint8_t kBoxAttr = 0x1F;
 constexpr uint8_t kTitleAttr = 0x70;
 constexpr uint8_t kTextAttr = 0x17;
 constexpr uint8_t kValueCol = 51;
-constexpr int kSpeedCount = 9;
 
 struct WorkingValues {
   uint8_t port;
@@ -25,9 +25,9 @@ struct WorkingValues {
   uint8_t stop_bits;
 };
 
-int speed_index_of(uint16_t speed) {
+int speed_index_of(uint32_t speed) {
   for (int i = 0; i < kSpeedCount; ++i)
-    if (speed_table[i] == speed) return i;
+    if (kSpeedList[i] == speed) return i;
   return 0;
 }
 
@@ -49,8 +49,8 @@ void show_values(const WorkingValues& v) {
   char text[16];
   std::snprintf(text, sizeof text, "Com%u", v.port);
   put_text_at(kValueCol, 8, text, kTextAttr);
-  put_text_at(kValueCol, 9, "     ", kTextAttr);
-  std::snprintf(text, sizeof text, "%u", speed_table[v.speed_index]);
+  put_text_at(kValueCol, 9, "      ", kTextAttr);
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(kSpeedList[v.speed_index]));
   put_text_at(kValueCol, 9, text, kTextAttr);
   std::snprintf(text, sizeof text, "%u", v.data_bits);
   put_text_at(kValueCol, 10, text, kTextAttr);
@@ -106,7 +106,7 @@ void line_parameters_dialog() {
         break;
     }
   }
-  line_settings.speed = speed_table[v.speed_index];
+  line_settings.speed = kSpeedList[v.speed_index];
   line_settings.data_bits = v.data_bits;
   line_settings.parity = v.parity;
   line_settings.stop_bits = v.stop_bits;

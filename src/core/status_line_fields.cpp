@@ -37,7 +37,11 @@ void draw_line_format(const LineFormatColumns& cols, uint8_t row, uint8_t attr) 
   std::snprintf(port_name, sizeof port_name, "Com%u", static_cast<unsigned>(line.port % 10));
   put_status_text(cols.port, row, port_name, attr);
   put_number(cols.speed, row, line.speed, attr);
-  put_status_text(cols.parity, row, parity_letter(line.parity), attr);
+  // A six-digit speed (115200, 230400) fills the cell before the parity,
+  // which then moves up to the data bits: "230400N8 1" instead of a digit
+  // lost under the letter.
+  const int parity_col = line.speed > 99999 ? cols.parity + 1 : cols.parity;
+  put_status_text(parity_col, row, parity_letter(line.parity), attr);
   put_number(cols.data_bits, row, line.data_bits % 10, attr);
   put_number(cols.stop_bits, row, line.stop_bits % 10, attr);
 }

@@ -11,7 +11,7 @@
 namespace pc {
 
 struct LineFormat {
-  uint32_t baud = 1200;   // from the divisor: 115200 / divisor
+  uint32_t baud = 1200;   // from the divisor (uart_baud_of_divisor)
   uint8_t data_bits = 8;  // 5..8
   uint8_t parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
   uint8_t stop_bits = 1;  // 1..2

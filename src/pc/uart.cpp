@@ -57,7 +57,7 @@ uint8_t msr_lines_of(const ModemInputs& in) {
 
 LineFormat format_of(uint16_t divisor, uint8_t lcr) {
   LineFormat format;
-  format.baud = 115200u / divisor;
+  format.baud = uart_baud_of_divisor(divisor);
   format.data_bits = static_cast<uint8_t>(5 + (lcr & 0x03));
   format.stop_bits = (lcr & 0x04) ? 2 : 1;
   if ((lcr & 0x08) == 0) {
@@ -71,6 +71,21 @@ LineFormat format_of(uint16_t divisor, uint8_t lcr) {
 }
 
 }  // namespace
+
+uint32_t uart_baud_of_divisor(uint16_t divisor) {
+  if (divisor == kHighSpeedDivisor230400) return 230400;
+  if (divisor == kHighSpeedDivisor460800) return 460800;
+  return divisor == 0 ? 0 : 115200u / divisor;
+}
+
+uint16_t uart_divisor_for(uint32_t baud) {
+  if (baud == 0) return 0;
+  if (baud >= 460800) return kHighSpeedDivisor460800;
+  if (baud >= 230400) return kHighSpeedDivisor230400;
+  const uint32_t divisor = 115200u / baud;
+  if (divisor == 0) return 1;
+  return divisor > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(divisor);
+}
 
 void Uart8250::map_at(uint16_t base, int irq) {
   if (mapped_) io_unmap(base_, 8, this);

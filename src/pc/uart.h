@@ -15,6 +15,17 @@
 
 namespace pc {
 
+// The divisor latch at the 1.8432 MHz clock gives 115200 / divisor bauds.
+// Above 115200 the model follows the high-speed mode of Super I/O UARTs:
+// the divisors 8002h and 8001h (bit 15 set, otherwise 3.5 bauds nobody
+// asks for) select 230400 and 460800. docs/emulated-pc.md says more.
+constexpr uint16_t kHighSpeedDivisor230400 = 0x8002;
+constexpr uint16_t kHighSpeedDivisor460800 = 0x8001;
+// The speed a divisor latch value gives (0 for 0: the clock stopped).
+uint32_t uart_baud_of_divisor(uint16_t divisor);
+// The divisor for `baud`: the nearest slower one the latch holds (0 for 0).
+uint16_t uart_divisor_for(uint32_t baud);
+
 class Uart8250 : public IoHandler {
  public:
   // Places the eight registers at base..base+7 and the output on `irq`.

@@ -9,6 +9,7 @@
 
 #include "base/session.h"
 #include "config/config_block.h"
+#include "config/speed_field.h"
 #include "pc/dos_program.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
@@ -42,7 +43,7 @@ CompanionSession session_now() {
   s.data_bits = line_settings.data_bits;
   s.stop_bits = line_settings.stop_bits;
   s.v23 = line_settings.v23_active;
-  s.speed = line_settings.speed;
+  s.speed = speed_field(line_settings.speed);
   s.dial_prefix = config.dial_prefix;
   s.v23_string = config.v23_string;
   s.normal_mode_string = config.normal_mode_string;
@@ -68,7 +69,7 @@ void copy_back(char* to, const uint8_t* from, size_t size) {
 }
 
 void take_back(const CompanionSession& before, const CompanionSession& after) {
-  line_settings.speed = after.speed;
+  line_settings.speed = speed_of_field(after.speed);
   line_settings.parity = after.parity;
   line_settings.data_bits = after.data_bits;
   line_settings.stop_bits = after.stop_bits;

@@ -7,6 +7,7 @@
 
 #include "base/timing.h"
 #include "config/config_block.h"
+#include "config/speed_field.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "screen/mouse_hooks.h"
@@ -64,7 +65,7 @@ void set_answer_back(const char* text, size_t size) {
 }
 
 void take_entry_line_settings(const DirectoryEntry& entry) {
-  line_settings.speed = entry.baud_rate;
+  line_settings.speed = speed_of_field(entry.baud_rate);
   line_settings.parity = entry.parity;
   line_settings.data_bits = entry.data_bits;
   line_settings.stop_bits = entry.stop_bits;

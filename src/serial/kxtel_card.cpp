@@ -198,7 +198,7 @@ void kxtel_dial(const char* prefix, const char* number) {
 
 void kxtel_connected() {
   if (!card_in_use()) return;
-  const uint16_t speed = line_settings.speed;
+  const uint32_t speed = line_settings.speed;
   card_out(kxtel_registers.control, speed == kNormalSpeed     ? kControlNormal
                                     : speed == kReversedSpeed ? kControlReversed
                                                               : kControlOtherSpeed);

@@ -9,6 +9,7 @@
 #include "base/fold_ascii.h"
 #include "base/timing.h"
 #include "config/config_block.h"
+#include "config/speed_field.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "screen/screen.h"
@@ -20,8 +21,6 @@
 LineSettings line_settings{};
 char* answer_back = nullptr;
 uint8_t local_echo = 0;
-
-const uint16_t speed_table[9] = {75, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
 
 // A placeholder sentence of 27 characters (CP437: 0x82 is 'é') until the
 // companion dialer module writes the password of the service called.
@@ -106,7 +105,7 @@ void apply_configuration() {
     port_close(line_settings.port);
 
   line_settings.port = config.port_number;
-  line_settings.speed = config.baud_rate;
+  line_settings.speed = speed_of_field(config.baud_rate);
   line_settings.parity = config.parity;
   line_settings.data_bits = config.data_bits;
   line_settings.stop_bits = config.stop_bits;

@@ -5,7 +5,7 @@
 
 struct LineSettings {
   uint8_t port;
-  uint16_t speed;
+  uint32_t speed;  // bauds, 75 .. 230400
   uint8_t parity;
   uint8_t data_bits;
   uint8_t stop_bits;
@@ -20,7 +20,6 @@ extern char password_text[41];
 // The answer-back text sent on ENQ: the terminal's own or the called
 // entry's. 41 bytes, allocated at start-up.
 extern char* answer_back;
-extern const uint16_t speed_table[9];
 
 // Applies the ConfigBlock to the session; opens the line port. On a port
 // that cannot be opened it reports and ends the program with status 1.

@@ -18,7 +18,7 @@ struct PortState {
   uint8_t eoi;
   void (*handler)();
   void (*saved_vector)();
-  uint32_t saved_speed;  // wide enough for 115200
+  uint32_t saved_speed;  // wide enough for 115200 and 230400
   uint8_t saved_lcr, saved_ier, saved_mcr;
   uint8_t saved_pic_mask;
   uint8_t is_open;
@@ -40,7 +40,7 @@ struct PortState {
 
 extern PortState port_table[5];  // index 1..4
 
-bool port_open(int port, uint16_t speed, uint8_t parity, uint8_t data_bits, uint8_t stop_bits,
+bool port_open(int port, uint32_t speed, uint8_t parity, uint8_t data_bits, uint8_t stop_bits,
                uint16_t tx_queue_size, uint16_t rx_queue_size);
 void port_close(int port);
 bool port_is_open(int port);

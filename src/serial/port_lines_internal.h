@@ -64,7 +64,8 @@ inline uint8_t ier_value(const PortState& p, bool transmit) {
 // back on and the UART's waiting bytes follow. Interrupts are off.
 void resume_receive_if_room(PortState& p);
 
-// 115200 / speed, kept inside the 16 bits of the divisor latch.
+// The divisor latch value for `speed` (pc::uart_divisor_for: 115200 /
+// speed within the 16 bits, 8002h for 230400).
 uint16_t divisor_for(uint32_t speed);
 
 }  // namespace port_driver

@@ -46,10 +46,7 @@ namespace port_driver {
 PortState* line_port[2] = {nullptr, nullptr};
 
 uint16_t divisor_for(uint32_t speed) {
-  if (speed == 0) return 0;
-  const uint32_t divisor = 115200u / speed;
-  if (divisor == 0) return 1;
-  return divisor > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(divisor);
+  return pc::uart_divisor_for(speed);
 }
 
 }  // namespace port_driver
@@ -163,7 +160,7 @@ void release_line(PortState& closing) {
 
 }  // namespace
 
-bool port_open(int port, uint16_t speed, uint8_t parity, uint8_t data_bits, uint8_t stop_bits,
+bool port_open(int port, uint32_t speed, uint8_t parity, uint8_t data_bits, uint8_t stop_bits,
                uint16_t tx_queue_size, uint16_t rx_queue_size) {
   if (!valid_port(port)) return true;
   PortState& p = port_table[port];
@@ -189,7 +186,7 @@ bool port_open(int port, uint16_t speed, uint8_t parity, uint8_t data_bits, uint
     pc::outb(p.io_lcr, kLcrDivisorLatch);
     const uint16_t found_divisor =
         static_cast<uint16_t>(pc::inb(p.io_data) | pc::inb(p.io_ier) << 8);
-    p.saved_speed = found_divisor == 0 ? 1200 : 115200u / found_divisor;
+    p.saved_speed = found_divisor == 0 ? 1200 : pc::uart_baud_of_divisor(found_divisor);
 
     pc::set_vector(p.vector, p.handler);
     pc::outb(p.io_iir, 0);  // a 16550's FIFO stays off: byte by byte

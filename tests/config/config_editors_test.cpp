@@ -9,6 +9,7 @@
 #include "config/directory_editor.h"
 #include "config/mouse_command_editor.h"
 #include "config/pulse_settings.h"
+#include "config/speed_field.h"
 #include "config_files.h"
 #include "sound/music.h"
 
@@ -57,8 +58,16 @@ TEST_F(ConfigEditorsTest, MainScreenCyclesWrapAndMovesWrapAtBothEnds) {
        [] { config.stop_bits = 2; },
        {kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, ' ', kKeyEsc},
        [] { return config.stop_bits == 1; }},
-      {"57600 gives 75",
+      {"57600 gives 115200",
        [] { config.baud_rate = 57600; },
+       {kKeyDown, ' ', kKeyEsc},
+       [] { return speed_of_field(config.baud_rate) == 115200; }},
+      {"57600 then twice gives 230400",
+       [] { config.baud_rate = 57600; },
+       {kKeyDown, ' ', ' ', kKeyEsc},
+       [] { return speed_of_field(config.baud_rate) == 230400; }},
+      {"230400 gives 75",
+       [] { config.baud_rate = speed_field(230400); },
        {kKeyDown, ' ', kKeyEsc},
        [] { return config.baud_rate == 75; }},
       {"an unknown speed gives 75",
@@ -301,7 +310,7 @@ TEST_F(ConfigEditorsTest, DirectoryEditorFieldsAndWraps) {
   ASSERT_TRUE(load_config().ok);
   DirectoryEntry& first = config.directory[0];
   DirectoryEntry& last = config.directory[15];
-  first.baud_rate = 57600;
+  first.baud_rate = speed_field(230400);
   first.parity = 2;
   last.baud_rate = 4321;
   first.v23_mode = 0;

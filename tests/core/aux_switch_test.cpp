@@ -26,7 +26,7 @@ struct Args {
 struct Accepted {
   std::vector<std::string> words;
   uint8_t port;
-  uint16_t speed;
+  uint32_t speed;
   uint8_t parity;
   uint8_t data_bits;
 };
@@ -36,6 +36,7 @@ TEST(AuxSwitch, AcceptedFormsGivePortSpeedAndFormat) {
       {{"-2", "9600", "N"}, 2, 9600, 0, 8},     {{"/1", "1200", "8"}, 1, 1200, 0, 8},
       {{"-4", "57600", "E"}, 4, 57600, 2, 7},   {{"-3", "2400", "7"}, 3, 2400, 2, 7},
       {{"-2", "19200", "N81"}, 2, 19200, 0, 8},  // only the first character counts
+      {{"-1", "115200", "N"}, 1, 115200, 0, 8}, {{"/3", "230400", "E"}, 3, 230400, 2, 7},
   };
   for (const auto& c : cases) {
     Args args(c.words);
@@ -58,7 +59,7 @@ TEST(AuxSwitch, MalformedFormsAreSyntaxErrors) {
       {"-2"},
       {"-2", "9600"},
       {"-", "9600", "N"},
-      {"-2", "57601", "N"},
+      {"-2", "230401", "N"},
       {"-2", "abc", "N"},
       {"-2", "", "N"},
       {"-2", "9600", ""},

@@ -101,6 +101,31 @@ TEST_F(StatusLine, StatesChangeTheirFields) {
   EXPECT_EQ(row.substr(60, 15), "│ ZOKA: ALT= │ "_cp437);
 }
 
+// Six digits keep every digit, on the bottom row and in the Videotex panel.
+TEST_F(StatusLine, TheFastSpeedsShowWhole) {
+  const struct {
+    uint32_t speed;
+    uint8_t parity;
+    const char* bottom;  // from column 1
+    const char* panel;   // from column 61, row 19
+  } cases[] = {
+      {57600, 0, "Com2 57600N 8 1\xB3", " Com2 57600N 8 1 "},
+      {115200, 2, "Com2 115200E8 1\xB3", " Com2 115200E8 1 "},
+      {230400, 0, "Com2 230400N8 1\xB3", " Com2 230400N8 1 "},
+  };
+  for (const auto& c : cases) {
+    line_settings.speed = c.speed;
+    line_settings.parity = c.parity;
+    set_terminal_mode(1);
+    draw_status_line();
+    EXPECT_EQ(bottom_row().substr(1, 16), c.bottom);
+    set_terminal_mode(2);
+    clear_screen(0x07);
+    draw_status_line();
+    EXPECT_EQ(cells(61, 19, 17), c.panel);
+  }
+}
+
 TEST_F(StatusLine, InvertedMinitelModemSaysSo) {
   line_settings.modem_type = 3;
   v23_inverted = 1;

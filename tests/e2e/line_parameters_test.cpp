@@ -58,9 +58,30 @@ TEST(LineParametersInTmux, AltPSetsTheSpeedAndFormatOfATtyLine) {
   ASSERT_TRUE(wait_for_termios(
       pty.slave, [](const termios& t) { return cfgetospeed(&t) == B57600; }, seen));
 
+  // The two speeds after 57600 reach the device too, and the dialog shows
+  // them when it opens again.
+  const struct {
+    speed_t code;
+    const char* shown;
+  } fast[] = {{B115200, "Vitesse:115200"}, {B230400, "Vitesse:230400"}};
+  for (const auto& f : fast) {
+    session.press("M-p");
+    ASSERT_TRUE(session.wait_for("PARAMETRES DE COMMUNICATION")) << session.capture();
+    session.type("v");
+    session.press("Enter");
+    ASSERT_TRUE(wait_for_termios(
+        pty.slave, [&](const termios& t) { return cfgetospeed(&t) == f.code; }, seen))
+        << f.shown << "\n"
+        << session.capture();
+    session.press("M-p");
+    ASSERT_TRUE(session.wait_for(f.shown)) << session.capture();
+    session.press("Escape");
+    ASSERT_TRUE(session.wait_until_gone("PARAMETRES DE COMMUNICATION")) << session.capture();
+  }
+
   session.press("M-p");
   ASSERT_TRUE(session.wait_for("PARAMETRES DE COMMUNICATION")) << session.capture();
-  session.type("vvvvvvff");  // 57600 -> ... -> 9600 bauds; 8 -> 5 -> 6 bits
+  session.type("vvvvvvff");  // 230400 -> 75 -> ... -> 9600 bauds; 8 -> 5 -> 6 bits
   session.type("p");         // odd parity
   session.type("a");         // two stop bits
   session.press("Enter");

@@ -76,7 +76,7 @@ TEST_F(Simulated, PacedSendHoldsTheUartBackUntilTheCharacterHasGone) {
 // A host that wakes the program only once a millisecond (poll's grain):
 // the line still keeps its rate to 1 %, both ways, at every speed.
 TEST_F(Simulated, PacedLineKeepsItsRateWhenWokenEachMillisecond) {
-  for (uint32_t baud : {9600u, 57600u, 115200u}) {
+  for (uint32_t baud : {9600u, 57600u, 115200u, 230400u}) {
     auto script = std::make_unique<TestLine>(loop);
     TestLine& remote = *script;
     PacedLine line(loop, std::move(script));

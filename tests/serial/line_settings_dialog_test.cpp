@@ -24,8 +24,8 @@ class DialogTest : public zoka_test::SettingsSession {
 
 }  // namespace
 
-TEST_F(DialogTest, NinePressesOfVComeBackToTheStartingSpeed) {
-  press_all("VvVvVvVvV");
+TEST_F(DialogTest, ElevenPressesOfVComeBackToTheStartingSpeed) {
+  press_all("VvVvVvVvVvV");
   press(kKeyEnter);
   line_parameters_dialog();
   EXPECT_EQ(line_settings.speed, 57600);
@@ -34,9 +34,9 @@ TEST_F(DialogTest, NinePressesOfVComeBackToTheStartingSpeed) {
 }
 
 TEST_F(DialogTest, EnterReopensThePortWithTheNewValuesAndLeavesTheRecord) {
-  // Speed 57600 -> 75 -> 300; 8 bits -> 5 -> 6 -> 7; none -> odd -> even;
-  // 1 stop bit -> 2; port 3 -> 4 -> 1 -> 2 -> 3.
-  press_all("vVffFppaCCCC");
+  // Speed 57600 -> 115200 -> 230400 -> 75 -> 300; 8 bits -> 5 -> 6 -> 7;
+  // none -> odd -> even; 1 stop bit -> 2; port 3 -> 4 -> 1 -> 2 -> 3.
+  press_all("vVvVffFppaCCCC");
   press('x');  // not a choice: nothing happens
   press(kKeyEnter);
   line_parameters_dialog();
@@ -79,4 +79,31 @@ TEST_F(DialogTest, TheDialogShowsTheWorkingValues) {
   EXPECT_EQ(shown_port, "Com4");
   EXPECT_EQ(shown_speed, "75   ");
   EXPECT_EQ(shown_parity, "Even( Paire) ");
+}
+
+// The speed after each V from 57600, as shown (six cells: the two fastest
+// need them, and a shorter one after them leaves no digit behind) and as
+// the port then runs.
+TEST_F(DialogTest, TheFastSpeedsFollow57600AndAreShownWhole) {
+  const struct {
+    int presses;
+    const char* shown;
+    uint32_t speed;
+    const char* on_the_line;
+  } cases[] = {{1, "115200", 115200, "115200 8N1"},
+               {2, "230400", 230400, "230400 8N1"},
+               {3, "75    ", 75, "75 8N1"}};
+  for (const auto& c : cases) {
+    line_settings.speed = 57600;
+    for (int i = 0; i < c.presses; ++i) press('v');
+    std::string shown;
+    host.at(host.now_us() + 1000000, [&] {
+      shown = screen_text(51, 9, 6);
+      press(kKeyEnter);
+    });
+    line_parameters_dialog();
+    EXPECT_EQ(shown, c.shown) << c.presses;
+    EXPECT_EQ(line_settings.speed, c.speed);
+    EXPECT_EQ(zoka_test::format_text(line.format()), c.on_the_line);
+  }
 }

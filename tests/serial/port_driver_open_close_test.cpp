@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, PortQueueSizes,
                                          QueueCase{0, 0, 1024, 1024, 512}));
 
 struct FormatCase {
-  uint16_t speed;
+  uint32_t speed;
   uint8_t parity, data_bits, stop_bits;
   const char* on_the_line;
 };
@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, PortOpenFormat,
                          testing::Values(FormatCase{9600, 2, 7, 1, "9600 7E1"},
                                          FormatCase{2400, 1, 8, 2, "2400 8O2"},
                                          FormatCase{57600, 0, 8, 1, "57600 8N1"},
+                                         FormatCase{115200, 0, 8, 1, "115200 8N1"},
+                                         FormatCase{230400, 2, 7, 1, "230400 7E1"},
                                          FormatCase{0, 0, 0, 0, "1200 8N1"},
                                          // a damaged record: no stray latch or break bits
                                          FormatCase{1200, 0, 3, 7, "1200 8N1"}));
@@ -68,14 +70,14 @@ TEST_F(PortDriverTest, OpenTakesTheLineAndItsInterrupt) {
 }
 
 // The speed found in the chip at open is what close gives back, 115200
-// bauds included.
+// and the high-speed 230400 included.
 TEST_F(PortDriverTest, SavedSpeedComesFromTheDivisorFound) {
   const struct {
     uint16_t divisor;
     uint32_t saved_speed;
     uint32_t restored_baud;
-  } cases[] = {
-      {0, 1200, 1200}, {96, 1200, 1200}, {12, 9600, 9600}, {2, 57600, 57600}, {1, 115200, 115200}};
+  } cases[] = {{0, 1200, 1200},   {96, 1200, 1200},    {12, 9600, 9600},
+               {2, 57600, 57600}, {1, 115200, 115200}, {0x8002, 230400, 230400}};
   for (const auto& c : cases) {
     pc::outb(0x3F8 + 3, 0x80);
     pc::outb(0x3F8, static_cast<uint8_t>(c.divisor));
