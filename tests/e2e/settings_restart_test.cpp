@@ -63,22 +63,23 @@ TEST_F(SettingsInTmux, SpeedAndStartEmulationSurviveARestart) {
     EXPECT_TRUE(session->wait_for("Com3 57600N 8 1")) << session->capture();
     session->press("M-s");
     ASSERT_TRUE(session->wait_for("Configuration de Zoka")) << session->capture();
-    // Bauds: 57600 -> 75 -> 300; five rows down, the start emulation
-    // ANSI -> Minitel -> QNX -> Télétype.
+    // Bauds: 57600 -> 115200 -> 230400, the fastest, kept in the record's
+    // 16-bit field; five rows down, the start emulation ANSI -> Minitel ->
+    // QNX -> Télétype.
     session->press("Down");
     session->type("  ");
     for (int i = 0; i < 4; ++i) session->press("Down");
     session->type("   ");
     ASSERT_TRUE(session->wait_for("Télétype")) << session->capture();
     session->press("Escape");
-    ASSERT_TRUE(session->wait_for("Com3 300  N 8 1")) << session->capture();
+    ASSERT_TRUE(session->wait_for("Com3 230400N8 1")) << session->capture();
     session->press("M-x");
     ASSERT_TRUE(session->wait_for("Sortir du programme")) << session->capture();
     session->type("O");
     ASSERT_TRUE(session->wait_until_exited()) << session->capture();
   }
   auto again = start();
-  ASSERT_TRUE(again->wait_for("Com3 300  N 8 1")) << again->capture();
+  ASSERT_TRUE(again->wait_for("Com3 230400N8 1")) << again->capture();
   EXPECT_TRUE(again->wait_for("│ TTY  │")) << again->capture();
 }
 
