@@ -1,5 +1,6 @@
 // The zoka program: the host machine is set up here (clock and event loop,
 // serial backends, sound, the host terminal), then start-up runs.
+#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 #include "app/command_line_call.h"
-#include "app/executable_path.h"
-#include "app/host_stdout.h"
 #include "app/usage.h"
 #include "core/startup.h"
 #include "host/audio/speaker_output.h"
@@ -22,14 +21,41 @@
 #include "host/modem/phonebook_import.h"
 #include "host/pc_host.h"
 #include "host/print/printers.h"
+#include "host/terminal/glyphs.h"
 #include "host/terminal/mouse_feed.h"
 #include "host/terminal/terminal_frontend.h"
+#include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/printer.h"
 #include "pc/uart.h"
 
 namespace {
+
+// The path of the running executable as the kernel knows it: start-up
+// finds the program image and the companion module beside it from there,
+// wherever the shell found the program. `first_word` when the kernel
+// cannot tell.
+std::string executable_path(const char* first_word) {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return first_word ? first_word : "";
+  path[length] = 0;
+  return path;
+}
+
+// DOS standard output on the host's stdout before the screen is taken:
+// the program's texts are code page 437, the host terminal reads UTF-8.
+void write_cp437_to_host_stdout(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    // Control codes (newlines above all) are text here, not PC glyphs.
+    const char32_t cp = *p < 0x80 ? *p : pc::kCp437ToUnicode[*p];
+    host::append_utf8(out, cp);
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+}
 
 void print_error(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());

@@ -1,10 +1,14 @@
-// Default values of every field of the settings record.
+// The one in-memory settings record, its change flag, and the default
+// value of every field.
 #include <cstring>
 
 #include "config/config_block.h"
 #include "config/config_samples.h"
 #include "config/config_text.h"
 #include "pc/cp437.h"
+
+ConfigBlock config{};
+bool config_dirty = false;
 
 namespace {
 

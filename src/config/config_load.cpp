@@ -6,7 +6,7 @@
 #include "base/session.h"
 #include "config/config_block.h"
 #include "config/config_store.h"
-#include "config/program_image_file.h"
+#include "config/program_image.h"
 #include "config/user_settings_file.h"
 #include "pc/cp437.h"
 #include "pc/dos_files.h"

@@ -1,7 +1,11 @@
-// Building and reading the program image locators.
+// Building and reading the program image locators, and finding the image
+// in an open file.
 #include "config/program_image.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "pc/dos_files.h"
 
 namespace {
 
@@ -67,4 +71,28 @@ std::optional<ImageLayout> parse_image_header(const uint8_t* header, uint64_t im
 
 std::vector<uint8_t> empty_closing_block() {
   return std::vector<uint8_t>(4, 0);
+}
+
+// Reads the trailer, then the header it points at.
+namespace {
+
+bool read_at(int handle, uint64_t offset, uint8_t* bytes, uint32_t count) {
+  return pc::dos_seek(handle, static_cast<int64_t>(offset), 0) == static_cast<int64_t>(offset) &&
+         pc::dos_read(handle, bytes, count) == static_cast<int32_t>(count);
+}
+
+}  // namespace
+
+std::optional<ImageLayout> read_image_layout(int handle) {
+  const int64_t size = pc::dos_file_size(handle);
+  if (size < static_cast<int64_t>(kImageTrailerBytes)) return std::nullopt;
+  const auto file_size = static_cast<uint64_t>(size);
+  uint8_t trailer[kImageTrailerBytes];
+  if (!read_at(handle, file_size - kImageTrailerBytes, trailer, sizeof trailer))
+    return std::nullopt;
+  const auto image_offset = parse_image_trailer(trailer, file_size);
+  if (!image_offset) return std::nullopt;
+  uint8_t header[kImageHeaderBytes];
+  if (!read_at(handle, *image_offset, header, sizeof header)) return std::nullopt;
+  return parse_image_header(header, *image_offset, file_size - kImageTrailerBytes - *image_offset);
 }

@@ -47,3 +47,8 @@ std::optional<ImageLayout> parse_image_header(const uint8_t* header, uint64_t im
 // The closing-screen block that says there is no closing screen (both
 // lengths zero).
 std::vector<uint8_t> empty_closing_block();
+
+// Finding the program image in an open file (through the DOS services).
+// The image of the file open as `handle`; nothing when the file has no
+// image or its locators point outside it.
+std::optional<ImageLayout> read_image_layout(int handle);

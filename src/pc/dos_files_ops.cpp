@@ -1,5 +1,5 @@
-// Whole-file DOS services: existence, deletion, renaming, folders, free
-// space, and where the running program lives.
+// Whole-file DOS services: existence, deletion, renaming, folders, the
+// current folder, free space, and where the running program lives.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "pc/dos_files.h"
 #include "pc/dos_files_host.h"
@@ -101,6 +102,13 @@ uint64_t dos_free_bytes(const char* dos_path) {
     return 0;
   }
   return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+// The current folder as the program shows it.
+std::string dos_current_dir() {
+  char path[PATH_MAX];
+  if (::getcwd(path, sizeof path) == nullptr) return "?";
+  return utf8_to_cp437(path);
 }
 
 }  // namespace pc

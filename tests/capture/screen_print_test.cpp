@@ -14,7 +14,6 @@
 #include "host/print/console_font.h"
 #include "host/print/png_picture.h"
 #include "host/print/printers.h"
-#include "host/print/text_picture.h"
 #include "pc/printer.h"
 #include "support/test_data.h"
 

@@ -1,6 +1,10 @@
+// Screen pictures as text: an ANSI art file with its SAUCE record, or
+// plain UTF-8 rows.
 #include "host/print/ansi_picture.h"
 
 #include <cstring>
+
+#include "host/terminal/glyphs.h"
 
 namespace host {
 namespace {
@@ -116,6 +120,23 @@ std::string ansi_picture(const pc::ScreenPicture& picture, std::time_t when) {
   out += ";1H";
   const uint32_t size = static_cast<uint32_t>(out.size());
   return out + sauce_record(size, picture.cols, picture.rows, when);
+}
+
+// Plain text: UTF-8 rows, trailing blanks removed.
+std::string text_picture(const pc::ScreenPicture& picture) {
+  std::string out;
+  for (int row = 0; row < picture.rows; ++row) {
+    std::string line;
+    int kept = 0;  // bytes up to the last non-blank cell
+    for (int col = 0; col < picture.cols; ++col) {
+      const uint8_t ch = picture.cells[2u * (static_cast<size_t>(row) * picture.cols + col)];
+      append_glyph(line, ch);
+      if (ch != 0 && ch != ' ') kept = static_cast<int>(line.size());
+    }
+    line.resize(static_cast<size_t>(kept));
+    out += line + "\n";
+  }
+  return out;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
-// A screen picture as an ANSI art file: positioned rows with SGR colours
-// and blink, automatic wrap off while drawing, and a SAUCE record.
+// A screen picture as text: an ANSI art file (positioned rows with SGR
+// colours and blink, automatic wrap off while drawing, and a SAUCE record)
+// or plain text (UTF-8 rows, trailing blanks removed).
 #pragma once
 #include <ctime>
 #include <string>
@@ -9,6 +10,8 @@
 namespace host {
 
 std::string ansi_picture(const pc::ScreenPicture& picture, std::time_t when);
+
+std::string text_picture(const pc::ScreenPicture& picture);
 
 // The 128-byte SAUCE record (with the SUB that precedes it) of a
 // character picture of `cols` x `rows` cells whose data is `data_size`

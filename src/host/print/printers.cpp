@@ -19,7 +19,6 @@
 #include "host/print/ansi_picture.h"
 #include "host/print/console_font.h"
 #include "host/print/png_picture.h"
-#include "host/print/text_picture.h"
 #include "host/terminal/host_tty.h"
 
 extern char** environ;
