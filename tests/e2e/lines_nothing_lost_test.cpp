@@ -34,7 +34,9 @@ namespace {
 using zoka_test::ProgramCopy;
 using zoka_test::TmuxSession;
 
-constexpr char kEnd[] = "\r\nFIN-DU-FLOT\r\n";
+// Its last byte is the last one shown: once the screen shows it, every
+// byte before it has been through the emulation and into the log.
+constexpr char kEnd[] = "\r\nFIN-DU-FLOT";
 
 struct TrialSize {
   size_t bytes;
@@ -282,7 +284,8 @@ TEST_P(LinesNothingLost, EveryByteOfAStreamReachesTheLog) {
     session.press("Escape");
     ASSERT_TRUE(session.wait_for("ALT-Z")) << i << session.capture();
   }
-  ASSERT_TRUE(session.wait_for("FIN-DU-FLOT", std::chrono::seconds(100))) << session.capture();
+  ASSERT_TRUE(session.wait_for("FIN-DU-FLOT" + server->trailer(), std::chrono::seconds(100)))
+      << session.capture();
   session.press("M-l");  // the log's dialog: F closes it, writing what it holds
   ASSERT_TRUE(session.wait_for("Fichier Log")) << session.capture();
   session.type("f");

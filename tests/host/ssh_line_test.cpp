@@ -2,12 +2,19 @@
 // until the channel closes, and every refusal of the host key check.
 #include "host/line/ssh_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "host/clock.h"
 #include "host/net/ssh_host_key.h"
+#include "host/net/ssh_library.h"
+#include "host/shared_library.h"
 #include "line_test_util.h"
 #include "pc/host_window.h"
 #include "pc/line_question.h"
@@ -168,6 +175,78 @@ TEST_F(SshLineTest, RefusalsOfTheCallSayWhy) {
 
   SshLine nobody(loop, {"", {"127.0.0.1", zoka_test::unused_tcp_port()}}, false);
   EXPECT_EQ(call(nobody), "connexion refusée");
+}
+
+// A read of one stream takes in every packet that has come, for either
+// stream. Here the server's second packet reaches the socket just before
+// the line reads the (empty) error stream: that read takes it in for the
+// output stream, and nothing is left on the socket to say it is there.
+// It must still reach the line at once, not wait for the server's next
+// bytes (the end of a stream was held back that way). The server sends
+// its second packet when the test writes a byte into a FIFO it reads.
+struct PacketBetweenReads {
+  decltype(&::ssh_channel_read_nonblocking) read = nullptr;
+  decltype(&::ssh_channel_get_session) session_of = nullptr;
+  decltype(&::ssh_get_fd) fd_of = nullptr;
+  int go = -1;  // the FIFO the server waits on
+  bool first_read = false;
+  bool second_asked = false;
+  bool second_on_socket = false;
+};
+PacketBetweenReads between;
+
+int read_with_a_packet_between(ssh_channel channel, void* dest, uint32_t count, int is_stderr) {
+  if (is_stderr && between.first_read && !between.second_asked) {
+    between.second_asked = true;
+    const char go = 'x';
+    if (write(between.go, &go, 1) == 1) {
+      pollfd ready{between.fd_of(between.session_of(channel)), POLLIN, 0};
+      between.second_on_socket = poll(&ready, 1, 10'000) == 1;
+    }
+  }
+  const int n = between.read(channel, dest, count, is_stderr);
+  if (!is_stderr && n > 0 && std::memchr(dest, 'A', static_cast<size_t>(n))) {
+    between.first_read = true;
+  }
+  return n;
+}
+
+TEST(SshLineReads, APacketTakenInByTheOtherStreamsReadIsHandedOutAtOnce) {
+  char folder[] = "/tmp/zoka-ssh-between-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/go";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  between.go = open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // never waits for the reader
+  ASSERT_GE(between.go, 0);
+  zoka_test::SshServer server("#!/bin/sh\nstty raw -echo\nprintf A\nhead -c 1 " + fifo +
+                              " >/dev/null\nprintf B\ncat >/dev/null\n");
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  server.trust_real_key();
+  setenv("HOME", server.home().c_str(), 1);
+  unsetenv("SSH_AUTH_SOCK");
+  auto* calls = const_cast<SshLibrary*>(library_calls<SshLibrary>());
+  ASSERT_NE(calls, nullptr);
+  void* library = open_shared_library(SshLibrary::kSoname);
+  ASSERT_TRUE(take_call(library, "ssh_channel_get_session", between.session_of));
+  ASSERT_TRUE(take_call(library, "ssh_get_fd", between.fd_of));
+  between.read = calls->ssh_channel_read_nonblocking;
+  calls->ssh_channel_read_nonblocking = read_with_a_packet_between;
+
+  RealClock clock;
+  EventLoop loop{clock};
+  std::string got;
+  {
+    SshLine line(loop, {"", {"127.0.0.1", server.port()}}, false);
+    EXPECT_EQ(wait_for_call(loop, line, 20'000'000), "");
+    got = read_until(loop, line, "AB", 20'000);
+  }
+  calls->ssh_channel_read_nonblocking = between.read;
+  close(between.go);
+  unlink(fifo.c_str());
+  rmdir(folder);
+  ASSERT_TRUE(between.second_asked) << got;
+  ASSERT_TRUE(between.second_on_socket) << "the server never sent its second packet";
+  EXPECT_EQ(got, "AB");
 }
 
 }  // namespace

@@ -140,7 +140,15 @@ void SshLine::step() {
         state_ = State::kChannelOpen;
         break;
       case State::kChannelOpen:
-        if (!channel_) channel_ = lib_->ssh_channel_new(session_);
+        if (!channel_) {
+          channel_ = lib_->ssh_channel_new(session_);
+          if (channel_) {
+            ssh_callbacks_init(&channel_calls_);
+            channel_calls_.userdata = this;
+            channel_calls_.channel_data_function = data_arrived;
+            lib_->ssh_set_channel_callbacks(channel_, &channel_calls_);
+          }
+        }
         rc = channel_ ? lib_->ssh_channel_open_session(channel_) : SSH_ERROR;
         if (rc == SSH_AGAIN) return update_events();
         if (rc != SSH_OK) {
@@ -274,30 +282,52 @@ void SshLine::pump() {
   if (state_ != State::kOpen || peer_gone_) return update_events();
   follow_rows();
   if (lib_->ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) lib_->ssh_blocking_flush(session_, 0);
-  maybe_buffered_ = !reading_;
-  while (reading_) {
-    auto span = rx_.writable_span();
-    if (span.empty()) {
-      maybe_buffered_ = true;  // libssh may hold more than the ring took
-      break;
-    }
-    const uint32_t room = static_cast<uint32_t>(std::min<size_t>(span.size(), 65536));
-    // The pty merges the shell's error output, but a server may still send
-    // some apart: it is shown too, and never left to fill the window.
-    int n = lib_->ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
-    const int out = n;
-    if (n <= 0) n = lib_->ssh_channel_read_nonblocking(channel_, span.data(), room, 1);
-    if (n > 0) {
-      rx_.commit(static_cast<size_t>(n));
-      continue;
-    }
-    const bool broken = (out < 0 && out != SSH_EOF) || (n < 0 && n != SSH_EOF);
-    if (broken || lib_->ssh_channel_is_eof(channel_) || lib_->ssh_channel_is_closed(channel_)) {
-      peer_gone_ = true;
-    }
-    break;
+  if (reading_) {
+    read_channel();
+  } else {
+    maybe_buffered_ = true;
   }
   update_events();
+}
+
+// Either stream's read takes in every packet that has come, for both
+// streams: the error stream's read may leave output in libssh with the
+// socket already drained, so a round that took in a packet is followed by
+// another until one takes in nothing.
+void SshLine::read_channel() {
+  maybe_buffered_ = false;
+  do {
+    arrived_ = false;
+    for (;;) {
+      auto span = rx_.writable_span();
+      if (span.empty()) {
+        maybe_buffered_ = true;  // libssh may hold more than the ring took
+        return;
+      }
+      const uint32_t room = static_cast<uint32_t>(std::min<size_t>(span.size(), 65536));
+      // The pty merges the shell's error output, but a server may still send
+      // some apart: it is shown too, and never left to fill the window.
+      int n = lib_->ssh_channel_read_nonblocking(channel_, span.data(), room, 0);
+      const int out = n;
+      if (n <= 0) n = lib_->ssh_channel_read_nonblocking(channel_, span.data(), room, 1);
+      if (n > 0) {
+        rx_.commit(static_cast<size_t>(n));
+        continue;
+      }
+      const bool broken = (out < 0 && out != SSH_EOF) || (n < 0 && n != SSH_EOF);
+      if (broken || lib_->ssh_channel_is_eof(channel_) || lib_->ssh_channel_is_closed(channel_)) {
+        peer_gone_ = true;
+        return;
+      }
+      break;
+    }
+  } while (arrived_);
+}
+
+// Only notes the packet: its bytes stay in libssh's buffer for the reads.
+int SshLine::data_arrived(ssh_session, ssh_channel, void*, uint32_t, int, void* line) {
+  static_cast<SshLine*>(line)->arrived_ = true;
+  return 0;
 }
 
 void SshLine::follow_rows() {
@@ -359,11 +389,14 @@ size_t SshLine::write(const uint8_t* bytes, size_t count) {
   if (state_ != State::kOpen || peer_gone_) return count;  // a dead wire
   const size_t n = std::min(count, write_room());
   if (n == 0) return 0;
+  arrived_ = false;
   if (lib_->ssh_channel_write(channel_, bytes, static_cast<uint32_t>(n)) < 0) {
     peer_gone_ = true;
     update_events();
     return count;
   }
+  // A write that waited (a key exchange) may have taken packets in.
+  if (arrived_) maybe_buffered_ = true;
   update_events();
   return n;
 }

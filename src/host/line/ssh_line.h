@@ -65,6 +65,9 @@ class SshLine final : public CallLine {
   void update_events() override;
   void fail(CallFailure failure, const std::string& reason);
   void follow_rows();
+  // Reads what libssh holds for both streams into the ring.
+  void read_channel();
+  static int data_arrived(ssh_session, ssh_channel, void*, uint32_t, int, void* line);
   std::string ssh_error() const;
 
   SshTarget target_;
@@ -73,6 +76,9 @@ class SshLine final : public CallLine {
   TcpConnector connector_;
   ssh_session session_ = nullptr;
   ssh_channel channel_ = nullptr;
+  ssh_channel_callbacks_struct channel_calls_{};
+  // A data packet came into libssh's buffers since the flag was cleared.
+  bool arrived_ = false;
   int fd_ = -1;
   EventLoop::Id watch_ = 0;
   EventLoop::Id rows_hook_ = 0;

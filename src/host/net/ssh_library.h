@@ -3,6 +3,7 @@
 // 2.8 MB lower than the one on OpenSSL (README). Other sessions load
 // neither libssh nor libgcrypt and Kerberos, which it pulls in.
 #pragma once
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 
 #include "host/shared_library.h"
@@ -31,6 +32,7 @@ namespace host {
   X(ssh_channel_change_pty_size) \
   X(ssh_channel_request_shell) \
   X(ssh_channel_read_nonblocking) \
+  X(ssh_set_channel_callbacks) \
   X(ssh_channel_write) \
   X(ssh_channel_window_size) \
   X(ssh_channel_is_eof) \
