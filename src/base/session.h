@@ -17,9 +17,14 @@ extern char shell_path[kPathSize];
 extern char dial_command_buffer[kDialCommandSize];
 extern uint8_t* log_write_buffer;  // kLogWriteBufferSize bytes
 
-extern uint8_t aux_port;  // 1..4, 0 when none
-extern uint32_t aux_speed;
-extern uint8_t quit_requested;
-extern uint8_t carrier_seen;
-extern uint8_t command_line_mode;
-extern uint8_t print_screen_requested;
+// The running session: the carrier, the auxiliary terminal and the flags
+// of the run. The start-up sets it back to these values.
+struct SessionState {
+  uint8_t carrier_seen = 0;  // the main loop saw the line's carrier
+  uint8_t aux_port = 0;      // 1..4, 0 when none
+  uint32_t aux_speed = 0;
+  uint8_t quit_requested = 0;
+  uint8_t command_line_mode = 0;  // a send named on the command line runs
+  uint8_t print_screen_requested = 0;
+};
+extern SessionState session_state;

@@ -228,7 +228,7 @@ bool run_viewer(Viewer& viewer) {
         if (!key_waiting()) pc::wait_for_event(pc::kForever);
         break;
       case Action::kLeave:
-        print_screen_requested = 0;
+        session_state.print_screen_requested = 0;
         return false;
       case Action::kSave:
         backlog_save();

@@ -135,7 +135,7 @@ bool print_rows(pc::PrinterDevice& printer, const ScreenArea& area) {
 }  // namespace
 
 void print_screen() {
-  if (!print_screen_requested) return;
+  if (!session_state.print_screen_requested) return;
   save_screen();
   const ScreenArea area = captured_area();
   pc::PrinterDevice* printer = pc::printer();
@@ -156,5 +156,5 @@ void print_screen() {
   else
     show_where(printer->last_output());
   restore_screen();
-  print_screen_requested = 0;
+  session_state.print_screen_requested = 0;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Does nothing unless print_screen_requested is set; clears it when done.
+// Does nothing unless session_state.print_screen_requested is set; clears it when done.
 void print_screen();
 
 // The part of the screen that the memo and the print copy: the Videotex

@@ -29,7 +29,7 @@ std::optional<uint32_t> leading_number(const char* text) {
 }
 
 void close_aux_port() {
-  port_close(aux_port);
+  port_close(session_state.aux_port);
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ bool open_aux_terminal(const AuxSwitch& aux) {
   pc::dos_write_stdout(line);
   if (!port_open(aux.port, aux.speed, aux.parity, aux.data_bits, 1, kAuxTxQueue, kAuxRxQueue))
     return false;
-  aux_port = aux.port;
-  aux_speed = aux.speed;
+  session_state.aux_port = aux.port;
+  session_state.aux_speed = aux.speed;
   port_set_flow_mode(aux.port, kFlowCtsIgnored);
   pc::dos_atexit(close_aux_port);
   delay_ms(kReadingPauseMs);

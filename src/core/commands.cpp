@@ -167,5 +167,5 @@ bool run_command(KeyCode key) {
 
 void dispatch_command(KeyCode key) {
   if (!run_command(key)) return;
-  if (!quit_requested) draw_status_line();
+  if (!session_state.quit_requested) draw_status_line();
 }

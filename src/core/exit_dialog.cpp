@@ -98,7 +98,7 @@ void leave_program() {
   }
   if (config.start_end_music) play_tune(kEndTune);
   if (mouse_reset()) mouse_pointer_hide();
-  quit_requested = 1;
+  session_state.quit_requested = 1;
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ void exit_dialog() {
   put_text_at(6, 10, "Sortir du programme", kAttrHighlight);
 
   for (;;) {
-    if (quit_requested) return;
+    if (session_state.quit_requested) return;
     // Without a mouse only a key can answer: get_key waits for it.
     const ExitAnswer answer =
         key_waiting() || !with_mouse ? exit_answer_of_key(get_key()) : answer_of_mouse();

@@ -8,7 +8,7 @@
 // they were. On yes: the line port is closed (a call stays up), the log is
 // written out and closed, the display goes back to the mode and row count
 // found at start, the vectors are given back, the closing screen (or a
-// one-line farewell) is shown, the end tune plays, and quit_requested is
+// one-line farewell) is shown, the end tune plays, and session_state.quit_requested is
 // set.
 void exit_dialog();
 

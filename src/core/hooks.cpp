@@ -40,7 +40,7 @@ void critical_error_handler() {
 void ctrl_break_handler() {}
 
 void print_screen_handler() {
-  if (!print_screen_requested) print_screen_requested = 1;
+  if (!session_state.print_screen_requested) session_state.print_screen_requested = 1;
 }
 
 void keyboard_hook() {

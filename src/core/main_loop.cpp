@@ -35,7 +35,7 @@ constexpr int kStepsPerTurn = 64;
 // only test a turn makes.
 bool input_waiting() {
   if (port_rx_ready(line_settings.port)) return true;
-  if (aux_port != 0 && port_rx_ready(aux_port)) return true;
+  if (session_state.aux_port != 0 && port_rx_ready(session_state.aux_port)) return true;
   return key_waiting();
 }
 
@@ -43,7 +43,7 @@ bool input_waiting() {
 // loop must not sleep before the loss is acted on. The carrier is read
 // again here: it may have gone during the emulator step.
 bool carrier_settled(uint8_t grace_turns) {
-  return (grace_turns == 0 && !carrier_seen) || port_carrier(line_settings.port);
+  return (grace_turns == 0 && !session_state.carrier_seen) || port_carrier(line_settings.port);
 }
 
 // Nothing to do this turn: sleep in the host's poll until a key, a byte or
@@ -71,7 +71,7 @@ void watch_carrier(uint8_t& grace_turns) {
   const int port = line_settings.port;
   if (port_carrier(port)) {
     grace_turns = kGraceTurns;
-    if (!carrier_seen) {
+    if (!session_state.carrier_seen) {
       take_call_emulation(port);
       if (mode_videotex) {
         // The Minitel's connection key: tells the service a terminal is on.
@@ -79,7 +79,7 @@ void watch_carrier(uint8_t& grace_turns) {
         port_put(port, kDc3);
         port_put(port, 'S');
       }
-      carrier_seen = 1;
+      session_state.carrier_seen = 1;
     }
   } else if (grace_turns > 0) {
     delay_ms(kGraceTurnMs);
@@ -87,8 +87,8 @@ void watch_carrier(uint8_t& grace_turns) {
   } else {
     kxtel_line_reset();
     // A line that placed its own call says the call ended.
-    if (carrier_seen) note_carrier_lost();
-    carrier_seen = 0;
+    if (session_state.carrier_seen) note_carrier_lost();
+    session_state.carrier_seen = 0;
   }
   // The status line names ALT-G while such a line is down, whether or not
   // the watch saw the carrier go (a call placed again within the grace).
@@ -98,16 +98,18 @@ void watch_carrier(uint8_t& grace_turns) {
 
 void run_main_loop() {
   uint8_t grace_turns = 0;
-  while (!quit_requested) {
+  while (!session_state.quit_requested) {
     watch_carrier(grace_turns);
     answer_line_question_in_window(false);
     terminal_step();
-    for (int steps = 1; steps < kStepsPerTurn && !quit_requested && !print_screen_requested &&
+    for (int steps = 1; steps < kStepsPerTurn && !session_state.quit_requested &&
+                        !session_state.print_screen_requested &&
                         port_rx_ready(line_settings.port) && !key_waiting();
          ++steps)
       terminal_step();
-    if (print_screen_requested) print_screen();
+    if (session_state.print_screen_requested) print_screen();
     if (mouse_any_button()) mouse_poll();
-    if (!quit_requested && !input_waiting() && carrier_settled(grace_turns)) idle_until_event();
+    if (!session_state.quit_requested && !input_waiting() && carrier_settled(grace_turns))
+      idle_until_event();
   }
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// Turns until quit_requested is set.
+// Turns until session_state.quit_requested is set.
 void run_main_loop();
 
 // One carrier watch step of a turn; `grace_turns` is the loop's counter

@@ -70,7 +70,7 @@ bool line_from_command_line = false;
 
 // The send's status is the program's.
 int run_command_line_send(int argc, char** argv) {
-  command_line_mode = 1;
+  session_state.command_line_mode = 1;
   goto_xy(0, 24);
   const int status = command_line_send(argc, argv);
   port_close(line_settings.port);
@@ -115,9 +115,7 @@ const std::string& startup_failure_line() {
 
 int zoka_main(int argc, char** argv) {
   failure_line.clear();
-  quit_requested = carrier_seen = command_line_mode = print_screen_requested = 0;
-  aux_port = 0;
-  aux_speed = 0;
+  session_state = SessionState{};
   line_changed = draw_status_line;
   command_key = dispatch_command;
   active_emulation = [] {
@@ -133,7 +131,7 @@ int zoka_main(int argc, char** argv) {
   apply_terminal_configuration = apply_terminal_settings;
   redraw_status_line = draw_status_line;
   install_short_window_rules();
-  carrier_flag = &carrier_seen;
+  carrier_flag = &session_state.carrier_seen;
   delay_ms(kStartPauseMs);
   if (pc::dos_major_version() < 3)
     return fail(

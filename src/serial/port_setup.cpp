@@ -211,7 +211,7 @@ void port_close(int port) {
   if (!open_port(port)) return;
   PortState& p = port_table[port];
   // A connected line stays up when the interactive program leaves it.
-  const bool restore_line = (pc::inb(p.io_msr) & kMsrDcd) == 0 || command_line_mode;
+  const bool restore_line = (pc::inb(p.io_msr) & kMsrDcd) == 0 || session_state.command_line_mode;
   {
     pc::InterruptsOff interrupts_off;
     if (restore_line) {

@@ -56,7 +56,7 @@ bool is_stop_key(uint16_t key) {
 }
 
 bool tune_must_stop() {
-  if (quit_requested || stop_asked) return true;
+  if (session_state.quit_requested || stop_asked) return true;
   const uint16_t key = pc::take_key_if(is_stop_key);
   if (key == 0) return false;
   stop_asked = true;

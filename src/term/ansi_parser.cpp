@@ -239,7 +239,8 @@ void ansi_show_decoded_glyph(uint8_t glyph) {
 }
 
 bool ansi_run_may_follow() {
-  return mode_ansi && aux_port == 0 && auto_start_idle() && !ansi_end_of_file_watching;
+  return mode_ansi && session_state.aux_port == 0 && auto_start_idle() &&
+         !ansi_end_of_file_watching;
 }
 
 namespace {

@@ -79,10 +79,10 @@ inline void screen_sink_glyph(uint8_t byte) {
 void aux_echo_to_terminal(uint8_t byte);
 void aux_relay_from_terminal();
 inline void aux_echo(uint8_t byte) {
-  if (aux_port != 0) aux_echo_to_terminal(byte);
+  if (session_state.aux_port != 0) aux_echo_to_terminal(byte);
 }
 inline void aux_relay() {
-  if (aux_port != 0) aux_relay_from_terminal();
+  if (session_state.aux_port != 0) aux_relay_from_terminal();
 }
 void show_doorway_on();
 void show_doorway_off();

@@ -62,7 +62,7 @@ constexpr size_t kLongestRun = 256;
 // shows and stores what one step per byte would. The auxiliary terminal
 // keeps one step per byte: its relay runs once a step.
 void take_glyph_run() {
-  if (insert_mode || aux_port != 0 || !auto_start_idle()) return;
+  if (insert_mode || session_state.aux_port != 0 || !auto_start_idle()) return;
   const size_t room = std::min<size_t>(glyph_room_inside_row(), kLongestRun);
   if (room == 0) return;
   uint8_t run[kLongestRun];

@@ -66,7 +66,7 @@ TEST_F(ScreenPrint, RowsGoToThePrinterAsBytesWithCrLf) {
   show("\x1b[1;31mred\x01x\r\n\r\nthird");
   const std::string before = h->dump();
   key(kPrtScr);
-  EXPECT_EQ(print_screen_requested, 0);
+  EXPECT_EQ(session_state.print_screen_requested, 0);
   EXPECT_EQ(printer.jobs, 1);
   std::string expected = "red*x" + std::string(75, ' ') + "\r\n" + std::string(80, ' ') + "\r\n" +
                          "third" + std::string(75, ' ') + "\r\n";
@@ -102,7 +102,7 @@ TEST_F(ScreenPrint, APrinterThatFailsEndsThePrintWithALine) {
         << h->row(last_row());
     EXPECT_TRUE(h->run_until([&] { return h->dump() == before; }, 5000)) << "the line stays";
     EXPECT_GE(h->now_ms() - shown_ms, 2000u);
-    EXPECT_EQ(print_screen_requested, 0);
+    EXPECT_EQ(session_state.print_screen_requested, 0);
     if (c.printer) {
       EXPECT_EQ(c.printer->attempts, c.attempts);
     }

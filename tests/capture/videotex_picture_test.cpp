@@ -72,7 +72,7 @@ class VideotexPicture : public TerminalTest {
   }
 
   host::RgbImage printed() {
-    print_screen_requested = 1;
+    session_state.print_screen_requested = 1;
     print_screen();
     return host::render_picture(printer_.kept, fonts_);
   }

@@ -22,11 +22,11 @@ TEST(CarrierWatch, ALossIsOnlyTakenAfterTenTurnsOfAHundredMs) {
   options.carrier = true;
   Harness h(options);
   settle(h);
-  ASSERT_EQ(carrier_seen, 1);
+  ASSERT_EQ(session_state.carrier_seen, 1);
 
   h.set_carrier(false);
   const uint64_t lost_at = h.now_ms();
-  ASSERT_TRUE(h.run_until([] { return carrier_seen == 0; }, 3000));
+  ASSERT_TRUE(h.run_until([] { return session_state.carrier_seen == 0; }, 3000));
   const uint64_t grace = h.now_ms() - lost_at;
   EXPECT_GE(grace, 1000u);
   EXPECT_LE(grace, 1150u);
@@ -40,10 +40,10 @@ TEST(CarrierWatch, AShortDropChangesNothing) {
 
   h.set_carrier(false);
   h.run_ms(500);
-  EXPECT_EQ(carrier_seen, 1);
+  EXPECT_EQ(session_state.carrier_seen, 1);
   h.set_carrier(true);
   h.run_ms(3000);
-  EXPECT_EQ(carrier_seen, 1);
+  EXPECT_EQ(session_state.carrier_seen, 1);
   EXPECT_EQ(h.take_sent(), "");
 }
 
@@ -54,16 +54,16 @@ TEST(CarrierWatch, VideotexSendsTheConnectionPairOnceAfter600Ms) {
   ASSERT_TRUE(h.wait_for_sent("\r"));
   h.run_ms(1000);
   h.take_sent();
-  EXPECT_EQ(carrier_seen, 0);
+  EXPECT_EQ(session_state.carrier_seen, 0);
 
   h.set_carrier(true);
   h.run_ms(550);
   EXPECT_EQ(h.sent_bytes(), "");
   h.run_ms(150);
   EXPECT_EQ(h.take_sent(), "\x13S");
-  EXPECT_EQ(carrier_seen, 1);
+  EXPECT_EQ(session_state.carrier_seen, 1);
 
-  // Within the grace: carrier_seen stays set, the pair is not sent again.
+  // Within the grace: session_state.carrier_seen stays set, the pair is not sent again.
   h.set_carrier(false);
   h.run_ms(500);
   h.set_carrier(true);
@@ -72,7 +72,7 @@ TEST(CarrierWatch, VideotexSendsTheConnectionPairOnceAfter600Ms) {
 
   // A real loss, then a new call: the pair goes out again.
   h.set_carrier(false);
-  ASSERT_TRUE(h.run_until([] { return carrier_seen == 0; }, 3000));
+  ASSERT_TRUE(h.run_until([] { return session_state.carrier_seen == 0; }, 3000));
   h.set_carrier(true);
   h.run_ms(700);
   EXPECT_EQ(h.take_sent(), "\x13S");

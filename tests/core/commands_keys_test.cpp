@@ -175,7 +175,7 @@ TEST_F(CommandKeys, AfterAltXTheStatusLineIsNotDrawnAgain) {
   ASSERT_TRUE(h->wait_for_text("Sortir du programme"));
   h->type("o");
   ASSERT_TRUE(h->wait_for_exit());
-  EXPECT_EQ(quit_requested, 1);
+  EXPECT_EQ(session_state.quit_requested, 1);
   EXPECT_EQ(h->row(24).find("Aide:ALT-Z"), std::string::npos);
 }
 

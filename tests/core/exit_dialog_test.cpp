@@ -120,7 +120,7 @@ TEST(ExitDialog, AnswerNoGivesBackScreenCursorLineAndLogUntouched) {
   EXPECT_EQ(h.dump(), before);
   EXPECT_FALSE(cursor_hidden());
   EXPECT_FALSE(h.exited());
-  EXPECT_EQ(quit_requested, 0);
+  EXPECT_EQ(session_state.quit_requested, 0);
   EXPECT_TRUE(port_is_open(line_settings.port));
   EXPECT_TRUE(h.line().dtr());
   EXPECT_EQ(h.take_sent(), "");
@@ -191,7 +191,7 @@ TEST(ExitDialog, YesTidiesUpAndShowsTheClosingScreen) {
   h.type("O");
   ASSERT_TRUE(h.wait_for_exit());
   EXPECT_EQ(h.exit_status(), 0);
-  EXPECT_EQ(quit_requested, 1);
+  EXPECT_EQ(session_state.quit_requested, 1);
 
   // The line: closed, but a call in progress keeps DTR and its format.
   EXPECT_FALSE(port_is_open(line_settings.port));

@@ -55,7 +55,7 @@ TEST_P(FastLineSpeeds, TheAuxiliarySwitchOpensItsPortAtThem) {
   h.run_ms(150);
   EXPECT_EQ(h.stdout_text(), "Terminal Auxiliaire : Com 2  " + speed + " N81\n");
   EXPECT_EQ(zoka_test::format_text(h.line(2).format()), speed + " 8N1");
-  EXPECT_EQ(aux_speed, GetParam());
+  EXPECT_EQ(session_state.aux_speed, GetParam());
 }
 
 // A quarter of a second of text, sent at once by the remote: the last of

@@ -36,7 +36,7 @@ class Hooks : public ::testing::Test {
     pc::set_vector(kVectorPrintScreen, old_print_screen);
     pc::set_vector(kVectorCtrlBreak, old_ctrl_break);
     old_keyboard_calls = 0;
-    print_screen_requested = 0;
+    session_state.print_screen_requested = 0;
     install_interrupt_hooks();
     pc::enable_interrupts();
   }
@@ -66,9 +66,9 @@ TEST_F(Hooks, CriticalErrorDrawsItsFourLinesHighlighted) {
 
 TEST_F(Hooks, PrintScreenOnlySetsTheRequest) {
   pc::call_interrupt(pc::get_vector(kVectorPrintScreen));
-  EXPECT_EQ(print_screen_requested, 1);
+  EXPECT_EQ(session_state.print_screen_requested, 1);
   pc::call_interrupt(pc::get_vector(kVectorPrintScreen));
-  EXPECT_EQ(print_screen_requested, 1);
+  EXPECT_EQ(session_state.print_screen_requested, 1);
 }
 
 TEST_F(Hooks, OtherKeysChainToTheOldHandler) {

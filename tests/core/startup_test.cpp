@@ -55,8 +55,8 @@ TEST(Startup, AuxiliarySwitchOpensTheSecondPortAndPausesBeforeTheScreen) {
   h.run_ms(150);
   EXPECT_EQ(h.stdout_text(), "Terminal Auxiliaire : Com 2  9600 N81\n");
   EXPECT_TRUE(port_is_open(2));
-  EXPECT_EQ(aux_port, 2);
-  EXPECT_EQ(aux_speed, 9600);
+  EXPECT_EQ(session_state.aux_port, 2);
+  EXPECT_EQ(session_state.aux_speed, 9600);
   EXPECT_EQ(zoka_test::format_text(h.line(2).format()), "9600 8N1");
   // The line stays readable for three seconds before the screen is taken.
   EXPECT_FALSE(h.wait_for_text("Aide:ALT-Z", 2800));

@@ -32,7 +32,7 @@ class PortDriverTest : public testing::Test {
     standard_ports();
     pc::pic_reset();
     pc::enable_interrupts();
-    command_line_mode = 0;
+    session_state.command_line_mode = 0;
     for (int n = 1; n <= 4; ++n) {
       pc::uart(n).attach(&lines[n]);
       pc::uart(n).reset();

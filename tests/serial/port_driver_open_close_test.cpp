@@ -164,7 +164,7 @@ TEST_F(PortDriverTest, CloseWithCarrierInCommandLineModeRestoresTheLine) {
   ASSERT_TRUE(open(1));
   lines[1].set_dcd(true);
   pump();
-  command_line_mode = 1;
+  session_state.command_line_mode = 1;
   port_close(1);
   EXPECT_FALSE(lines[1].dtr());
   EXPECT_EQ(format_text(lines[1].format()), "1200 8N1");

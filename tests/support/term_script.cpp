@@ -324,7 +324,7 @@ class ScriptRun {
         {"data_bits", &line_settings.data_bits},
         {"v23_active", &line_settings.v23_active},
         {"log_state", &log_state},
-        {"carrier_seen", &carrier_seen},
+        {"carrier_seen", &session_state.carrier_seen},
         {"page_mode", &videotex_page_mode},
         {"qnx_attr", &qnx_attr},
         {"scroll_top", &screen_state.scroll_top},

@@ -136,7 +136,7 @@ TEST_F(AnsiMusicTest, AltXEndsTheTuneAndOpensTheExitDialog) {
   receive(endless_tune(false) + "apres");
   EXPECT_LT(speaker.events.back().time_us, key_us + 1000);
   EXPECT_TRUE(dialog_seen);
-  EXPECT_EQ(quit_requested, 0);
+  EXPECT_EQ(session_state.quit_requested, 0);
   EXPECT_EQ(row_text(0, 0, 5), "apres");
 }
 

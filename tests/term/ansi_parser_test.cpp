@@ -157,7 +157,7 @@ class AnsiNulTest : public AnsiTest {
     aux_line.set_dsr(true);
     pc::uart(kAuxPort).attach(&aux_line);
     ASSERT_TRUE(port_open(kAuxPort, 9600, 0, 8, 1, 512, 128));
-    aux_port = kAuxPort;
+    session_state.aux_port = kAuxPort;
     log_write_buffer = log_bytes;
     log_fill = 0;
     log_state = 1;
@@ -169,7 +169,7 @@ class AnsiNulTest : public AnsiTest {
     zok_detector.action = saved_action;
     log_state = 0;
     log_write_buffer = nullptr;
-    aux_port = 0;
+    session_state.aux_port = 0;
     port_close(kAuxPort);
     pc::uart(kAuxPort).attach(nullptr);
     AnsiTest::TearDown();

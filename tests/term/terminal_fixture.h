@@ -47,7 +47,7 @@ class TerminalTest : public ::testing::Test {
     answer_back_text[0] = 0;
     command_key = dispatch_command;
     redraw_status_line = draw_status_line;
-    carrier_flag = &carrier_seen;
+    carrier_flag = &session_state.carrier_seen;
 
     line.set_cts(true);
     line.set_dsr(true);

@@ -233,10 +233,10 @@ class TtyAuxTest : public TtyReceiveTest {
     pc::uart(kAuxPort).attach(&aux_line);
     ASSERT_TRUE(port_open(kAuxPort, 9600, 0, 8, 1, 512, 128));
     port_set_flow_mode(kAuxPort, 1);
-    aux_port = kAuxPort;
+    session_state.aux_port = kAuxPort;
   }
   void TearDown() override {
-    aux_port = 0;
+    session_state.aux_port = 0;
     port_close(kAuxPort);
     pc::uart(kAuxPort).attach(nullptr);
     TtyReceiveTest::TearDown();
@@ -263,7 +263,7 @@ TEST_F(TtyAuxTest, AuxiliaryBytesAreRelayedToTheLineOnePerStep) {
 }
 
 TEST_F(TtyAuxTest, AuxiliaryOnTheLinePortIsIgnored) {
-  aux_port = kLinePort;
+  session_state.aux_port = kLinePort;
   receive("abc");
   EXPECT_EQ(sent(), "");
   EXPECT_EQ(row_text(0, 0, 3), "abc");
