@@ -31,7 +31,7 @@ std::string usage_text() {
                                 interrompu ou non confirmé par le récepteur
   zoka --import-phonebook FICHIER
                                 ajoute à l'annuaire du modem les entrées d'une liste
-                                au format de SyncTERM (Telnet, SSH), sans doublon
+                                au format de SyncTERM (Telnet, SSH, RLogin, Raw), sans doublon
   zoka --help | --version
 
 Touches : ALT-Z aide, ALT-S configuration, ALT-X fin.

@@ -1,15 +1,19 @@
-// The built-in modem dialing ssh: and ws:// lines, typed after ATD or
-// through the phonebook: CONNECT, the data, NO CARRIER at the end, and
-// every refusal of the call as a result word with its reason.
+// The built-in modem dialing ssh:, ws://, rlogin: and tcp: lines, typed
+// after ATD or through the phonebook: CONNECT, the data, NO CARRIER at the
+// end, and every refusal of the call as a result word with its reason.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "host/net/ssh_host_key.h"
 #include "modem_fixture.h"
+#include "pc/host_window.h"
+#include "support/rlogin_server.h"
 #include "support/ssh_server.h"
+#include "support/stream_peer.h"
 #include "support/telnet_server.h"
 #include "support/ws_server.h"
 
@@ -30,6 +34,25 @@ class ModemLineDial : public testing::ModemFixture {
     std::ofstream(phonebook_) << text;
     setenv("ZOKA_PHONEBOOK", path, 1);
   }
+
+  // Each number dialed answers its word, the reason kept, no carrier.
+  struct Refusal {
+    const char* number;
+    const char* word;
+    std::string reason;
+  };
+  void expect_refusals(const std::vector<Refusal>& cases) {
+    type("ATE0\r");
+    for (const Refusal& c : cases) {
+      take();
+      type(std::string("ATDT") + c.number + "\r");
+      EXPECT_TRUE(wait_for(std::string(c.word) + "\r\n", 60'000)) << c.number << ": " << received;
+      EXPECT_NE(modem.call_failure().find(c.reason), std::string::npos)
+          << c.number << ": " << modem.call_failure();
+      EXPECT_FALSE(dcd());
+    }
+  }
+
   std::string phonebook_;
 };
 
@@ -80,25 +103,69 @@ TEST_F(ModemLineDial, RefusedCallsAnswerWithAResultWordAndSayWhy) {
   const std::string nobody = std::to_string(zoka_test::unused_tcp_port());
   use_phonebook("1 ssh:127.0.0.1:" + std::to_string(ssh.port()) + "\n2 " + wss.base_url() +
                 "/page\n3 ws://127.0.0.1:" + nobody + "/\n4 ssh:bad!user@host\n");
-  struct Case {
-    const char* number;
-    const char* word;
-    std::string reason;
-  } cases[] = {
+  expect_refusals({
       {"1", "NO CARRIER", "clé d'hôte CHANGÉE " + ssh.fingerprint()},
       {"2", "NO CARRIER", "certificat refusé : self-signed certificate"},
       {"3", "BUSY", "ws://127.0.0.1:" + nobody + "/: connexion refusée"},
       {"4", "NO CARRIER", "adresse SSH mal formée"},
-  };
+  });
+}
+
+// The user names and the terminal go out in the opening, the server's NUL
+// stays out of the data, the window is told when asked; the server's
+// log-off is NO CARRIER.
+TEST_F(ModemLineDial, RloginThroughThePhonebookLogsInAndEndsWithNoCarrier) {
+  pc::set_server_rows_source([] { return 24; });
+  zoka_test::RloginServer server;
+  use_phonebook("513 rlogin:jo@127.0.0.1:" + std::to_string(server.port()) + " | Mon rlogin\n");
+  modem.set_modem_outputs(true, true);
   type("ATE0\r");
-  for (const Case& c : cases) {
-    take();
-    type(std::string("ATDT") + c.number + "\r");
-    EXPECT_TRUE(wait_for(std::string(c.word) + "\r\n", 60'000)) << c.number << ": " << received;
-    EXPECT_NE(modem.call_failure().find(c.reason), std::string::npos)
-        << c.number << ": " << modem.call_failure();
-    EXPECT_FALSE(dcd());
-  }
+  take();
+  type("ATDT mon rlogin\r");
+  ASSERT_TRUE(wait_for("Bonjour jo\r\n", 20'000)) << received;
+  EXPECT_EQ(take(), "\r\nCONNECT 1200\r\nBonjour jo\r\n");
+  EXPECT_TRUE(dcd());
+  EXPECT_EQ(server.opening().remote_user, "jo");
+  EXPECT_EQ(server.opening().terminal, "ansi/38400");
+  EXPECT_TRUE(run_until([&] { return !server.windows().empty(); }, 20'000));
+  type(std::string(zoka_test::RloginServer::kLogOff));
+  ASSERT_TRUE(wait_for("NO CARRIER\r\n", 20'000)) << received;
+  EXPECT_EQ(take(), "bye\r\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(dcd());
+  pc::set_server_rows_source(nullptr);
+}
+
+// Raw bytes both ways: what telnet would take for a command (FFh) passes
+// as it is; DTR dropped hangs up.
+TEST_F(ModemLineDial, TcpTypedAfterAtdCarriesRawBytes) {
+  zoka_test::StreamPeer peer;
+  const std::string raw("\xff\xfb\x01 brut \xff", 9);
+  modem.set_modem_outputs(true, true);
+  type("ATE0\r");
+  take();
+  type("ATD tcp:" + peer.address() + "\r");
+  ASSERT_TRUE(wait_for("CONNECT 1200\r\n", 20'000)) << received;
+  EXPECT_TRUE(dcd());
+  take();
+  peer.send(raw);
+  ASSERT_TRUE(wait_for(raw, 20'000)) << received;
+  type("\xff\x01");
+  EXPECT_TRUE(run_until([&] { return peer.received() == "\xff\x01"; }, 20'000)) << peer.received();
+  modem.set_modem_outputs(false, true);
+  EXPECT_TRUE(wait_for("NO CARRIER\r\n")) << received;
+  EXPECT_FALSE(dcd());
+}
+
+TEST_F(ModemLineDial, RloginAndTcpRefusalsSayWhy) {
+  const std::string nobody = "127.0.0.1:" + std::to_string(zoka_test::unused_tcp_port());
+  use_phonebook("1 rlogin:" + nobody + "\n2 tcp:" + nobody + "\n3 tcp:host.example.org\n" +
+                "4 rlogin:bad!user@host\n");
+  expect_refusals({
+      {"1", "BUSY", "rlogin:" + nobody + ": connexion refusée"},
+      {"2", "BUSY", "tcp:" + nobody + ": connexion refusée"},
+      {"3", "NO CARRIER", "adresse TCP mal formée (tcp:HÔTE:PORT)"},
+      {"4", "NO CARRIER", "adresse rlogin mal formée"},
+  });
 }
 
 }  // namespace

@@ -12,11 +12,19 @@
 #include <set>
 #include <sstream>
 
+#include "host/line/call_target.h"
 #include "host/modem/phonebook.h"
 #include "host/modem/phonebook_entries.h"
 
 namespace host {
 namespace {
+
+// Every third entry SSH, and among the others a few RLogin and Raw ones.
+const char* connection_type(int n) {
+  if (n % 3 == 0) return "SSH";
+  if (n % 10 == 7) return "RLogin";
+  return n % 10 == 8 ? "Raw" : "Telnet";
+}
 
 // 300 usable entries, then the broken ones; `usable` and `broken` count them.
 std::string generated_list(int* usable, int* broken) {
@@ -26,14 +34,14 @@ std::string generated_list(int* usable, int* broken) {
     list << "[BBS numéro " << n << "]\n"
          << "Address=bbs" << n << ".example.org\n"
          << "Port=" << 2000 + n << "\n"
-         << "ConnectionType=" << (n % 3 == 0 ? "SSH" : "Telnet") << "\n"
-         << "Username=" << (n % 3 == 0 ? "sysop" : "") << "\n"
+         << "ConnectionType=" << connection_type(n) << "\n"
+         << "Username=" << (n % 3 == 0 || n % 10 == 7 ? "sysop" : "") << "\n"
          << "Comment=ouvert la nuit\n\n";
   }
   *usable = 300;
   list << "[Sans adresse]\nPort=23\n"
        << "[Par modem]\nAddress=5551234\nConnectionType=Modem\n"
-       << "[Par rlogin]\nAddress=rl.example.org\nConnectionType=RLogin\n"
+       << "[Brut sans port]\nAddress=raw.example.org\nConnectionType=Raw\n"
        << "[Mauvais port]\nAddress=x.example.org\nPort=99999\n"
        << "[Trop long]\nAddress=" << std::string(5000, 'a') << ".example.org\n"
        << "[Nom | qui # coupe]\nAddress=bad host.example.org\n"
@@ -68,6 +76,11 @@ TEST(PhonebookImport, GeneratedListIsAddedOnceAndTheUsersLinesStay) {
   EXPECT_EQ(numbers.size(), static_cast<size_t>(usable - 1 + 2));
   EXPECT_TRUE(targets.count("ssh:sysop@bbs3.example.org:2003"));
   EXPECT_TRUE(targets.count("bbs4.example.org:2004"));
+  EXPECT_TRUE(targets.count("rlogin:sysop@bbs7.example.org:2007"));
+  EXPECT_TRUE(targets.count("tcp:bbs8.example.org:2008"));
+  // Whatever the list's kind, what was imported is a target the modem dials.
+  for (const std::string& target : targets)
+    if (target.find(':') < target.find('.')) EXPECT_TRUE(names_call_line(target)) << target;
   const auto by_name = phonebook_find(first.book, "bbs numéro 299");
   ASSERT_TRUE(by_name);
   EXPECT_EQ(by_name->target, "bbs299.example.org:2299");
@@ -86,16 +99,18 @@ TEST(PhonebookImport, TheFileIsWrittenWholeAndTheCountsSaid) {
   {
     std::ofstream list(list_path);
     list << "[Un]\nAddress=one.example.org\n[Deux]\nAddress=two.example.org\nPort=2323\n"
-         << "[Trois]\nConnectionType=Raw\nAddress=three.example.org\nPort=5000\n";
+         << "[Trois]\nConnectionType=Raw\nAddress=three.example.org\nPort=5000\n"
+         << "[Quatre]\nConnectionType=Shell\nAddress=four.example.org\n";
   }
   std::string message;
   ASSERT_TRUE(import_phonebook_file(list_path, message)) << message;
   EXPECT_EQ(message, "zoka: annuaire " + book_path +
-                         " : 2 ajoutées, 1 ignorée (0 déjà là, 1 illisibles ou d'un autre genre)");
+                         " : 3 ajoutées, 1 ignorée (0 déjà là, 1 illisibles ou d'un autre genre)");
   EXPECT_EQ(read_phonebook(book_path),
-            "1000 one.example.org:23 | Un\n1001 two.example.org:2323 | Deux\n");
+            "1000 one.example.org:23 | Un\n1001 two.example.org:2323 | Deux\n"
+            "1002 tcp:three.example.org:5000 | Trois\n");
   ASSERT_TRUE(import_phonebook_file(list_path, message));
-  EXPECT_NE(message.find(" : 0 ajoutée, 3 ignorées (2 déjà là"), std::string::npos) << message;
+  EXPECT_NE(message.find(" : 0 ajoutée, 4 ignorées (3 déjà là"), std::string::npos) << message;
 
   EXPECT_FALSE(import_phonebook_file(std::string(folder) + "/none.ini", message));
   EXPECT_NE(message.find("none.ini"), std::string::npos);

@@ -1,6 +1,7 @@
 // rlogin: lines against the small rlogin server written for these tests:
 // the opening, the server's NUL kept out of the data, the window told when
-// asked and again when the rows change, DTR ending the call.
+// asked and again when the rows change, DTR ending the call, a call the
+// server ended placed again.
 #include "host/line/rlogin_line.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,34 @@ TEST_F(RloginLineTest, UserDefaultsToTheLocalOneAndPortTo513) {
   EXPECT_FALSE(open_line_value(
       loop, "rlogin:127.0.0.1:" + std::to_string(zoka_test::unused_tcp_port()), refused));
   EXPECT_EQ(refused, "connexion refusée");
+}
+
+// Logged off by the server: the line says nothing itself (the program
+// does), then ALT-G's call_again logs in anew: the opening again, the
+// server's NUL kept out again, the window told again when asked.
+TEST_F(RloginLineTest, ACallTheServerEndedIsPlacedAgainWithItsOpening) {
+  RloginServer server;
+  std::string error;
+  auto line = open_line_value(loop, "rlogin:jo@127.0.0.1:" + std::to_string(server.port()), error);
+  ASSERT_TRUE(line) << error;
+  ASSERT_TRUE(line->calls_again());
+  line->set_modem_outputs(true, true);
+  EXPECT_EQ(read_until(loop, *line, "Bonjour jo\r\n"), "Bonjour jo\r\n");
+  ASSERT_TRUE(pump_until(loop, [&] { return server.windows().size() == 1; }));
+  send_all(loop, *line, std::string(RloginServer::kLogOff));
+  EXPECT_EQ(read_until(loop, *line, "bye\r"), "bye\r");
+  ASSERT_TRUE(pump_until(loop, [&] { return !line->modem_inputs().dcd; }));
+  EXPECT_EQ(line->describe(), "rlogin:jo@127.0.0.1:" + std::to_string(server.port()));
+
+  line->call_again();
+  const std::string again = read_until(loop, *line, "Bonjour jo\r\n");
+  EXPECT_NE(again.find("\r\nCONNECT\r\nBonjour jo\r\n"), std::string::npos) << again;
+  EXPECT_TRUE(line->modem_inputs().dcd);
+  EXPECT_EQ(server.opening().remote_user, "jo");
+  EXPECT_EQ(server.opening().terminal, "ansi/38400");
+  ASSERT_TRUE(pump_until(loop, [&] { return server.windows().size() == 2; }));
+  send_all(loop, *line, "dir\r");
+  EXPECT_EQ(read_until(loop, *line, "dir\r"), "dir\r");
 }
 
 }  // namespace

@@ -102,18 +102,18 @@ void RloginServer::serve(int fd) {
     if (fds[0].revents) return;
     const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return;
-    take(std::string(buffer, static_cast<size_t>(n)), fd);
+    if (!take(std::string(buffer, static_cast<size_t>(n)), fd)) return;
   }
 }
 
-// Called on the server thread only.
-void RloginServer::take(const std::string& bytes, int fd) {
+// Called on the server thread only. false: the client logged off.
+bool RloginServer::take(const std::string& bytes, int fd) {
   std::unique_lock lock(mutex_);
   pending_ += bytes;
   // The opening: an empty field, then the three strings.
   while (fields_ < 4) {
     const size_t end = pending_.find('\0');
-    if (end == std::string::npos) return;
+    if (end == std::string::npos) return true;
     const std::string field = pending_.substr(0, end);
     pending_.erase(0, end + 1);
     std::string* fields[] = {nullptr, &opening_.local_user, &opening_.remote_user,
@@ -146,9 +146,11 @@ void RloginServer::take(const std::string& bytes, int fd) {
     echo += pending_.substr(0, take);
     pending_.erase(0, take);
   }
+  const bool logged_off = !echo.empty() && received_.ends_with(kLogOff);
   changed_.notify_all();
   lock.unlock();
   if (!echo.empty()) write_all(fd, echo);
+  return !logged_off;
 }
 
 }  // namespace zoka_test

@@ -2,8 +2,9 @@
 // the rlogin: line tests: it reads the client's opening (the user names and
 // the terminal), accepts it with a NUL, sends a greeting naming the user,
 // asks the window size with an urgent 80h, records every window size the
-// client tells, and echoes the data. One client at a time, on a thread of
-// its own; waits are in real time.
+// client tells, and echoes the data; "bye\r" ends the connection from the
+// server's side, as a board's log-off does. One client at a time, on a
+// thread of its own; waits are in real time.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,8 @@ class RloginServer {
   RloginServer& operator=(const RloginServer&) = delete;
 
   uint16_t port() const { return port_; }
+  // Typed by the client, ends its connection (echoed first).
+  static constexpr std::string_view kLogOff = "bye\r";
 
   struct Opening {
     std::string local_user, remote_user, terminal;
@@ -42,7 +46,7 @@ class RloginServer {
  private:
   void run();
   void serve(int fd);
-  void take(const std::string& bytes, int fd);
+  bool take(const std::string& bytes, int fd);
 
   int listen_fd_ = -1;
   int wake_pipe_[2] = {-1, -1};

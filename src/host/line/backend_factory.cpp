@@ -238,7 +238,13 @@ OpenedBackend open_backend(EventLoop& loop, const BackendChoice& choice, bool pa
     case BackendChoice::Kind::kRlogin: {
       auto line = std::make_unique<RloginLine>(loop, choice.ssh);
       opened.error = line->connect(connect_timeout_us);
-      opened.backend = std::move(line);
+      const SshTarget target = choice.ssh;
+      opened.backend = recalling(loop, std::move(line), connect_timeout_us,
+                                 [&loop, target](RecallingLine::CallDone done) {
+                                   auto again = std::make_unique<RloginLine>(loop, target);
+                                   again->start_connect(target.address, done);
+                                   return again;
+                                 });
       break;
     }
     case BackendChoice::Kind::kWs: {

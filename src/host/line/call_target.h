@@ -1,6 +1,7 @@
-// The lines a dial may name besides telnet hosts, ssh:[USER@]HOST[:PORT]
-// and ws:// or wss:// URLs: what the built-in modem calls when a dial
-// string or a phonebook entry holds one.
+// The lines a dial may name besides telnet hosts, ssh:[USER@]HOST[:PORT],
+// ws:// or wss:// URLs, rlogin:[USER@]HOST[:PORT] and tcp:HOST:PORT (raw
+// bytes): what the built-in modem calls when a dial string or a phonebook
+// entry holds one.
 #pragma once
 #include <memory>
 #include <string>

@@ -29,8 +29,18 @@ RloginLine::~RloginLine() {
 }
 
 std::string RloginLine::connect(uint64_t timeout_us) {
-  if (std::string error = SocketLine::connect(target_.address, timeout_us); !error.empty())
-    return error;
+  return SocketLine::connect(target_.address, timeout_us);
+}
+
+void RloginLine::start_connect(const NetAddress&, Connected done) {
+  SocketLine::start_connect(
+      target_.address, [this, done = std::move(done)](const std::string& reason, bool refused) {
+        if (reason.empty()) send_opening();
+        done(reason, refused);
+      });
+}
+
+void RloginLine::send_opening() {
   const std::string local = local_login_name();
   std::string terminal = pc::server_terminal_type();
   for (char& c : terminal) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -51,7 +61,6 @@ std::string RloginLine::connect(uint64_t timeout_us) {
       told_rows_ = rows;
     return kNoDeadline;
   });
-  return "";
 }
 
 void RloginLine::on_urgent(short revents) {

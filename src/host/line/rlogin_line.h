@@ -1,9 +1,9 @@
-// rlogin:[USER@]HOST[:PORT]: a connection made at start to an rlogin
-// server (port 513, RFC 1282), as Synchronet and Mystic log a user in by
-// it: the user names and the terminal type go out at connect, and once the
-// server asks, the window (80 columns, the rows a server may use) is told
-// and told again when it changes. Carrier while the connection lasts; DTR
-// dropped ends it. No escape character: every key goes to the server.
+// rlogin:[USER@]HOST[:PORT]: a connection to an rlogin server (port 513,
+// RFC 1282), made at start or dialed through the built-in modem, as
+// Synchronet and Mystic log a user in by it: the user names and the terminal type go out at
+// connect, and once the server asks, the window (80 columns, the rows a server may use) is told and
+// told again when it changes. Carrier while the connection lasts; DTR dropped ends it. No escape
+// character: every key goes to the server.
 #pragma once
 #include <string>
 
@@ -21,6 +21,10 @@ class RloginLine final : public SocketLine {
   // Connects and sends the opening, running the loop until the connection
   // is up, refused, or `timeout_us` has passed. "" or the reason.
   std::string connect(uint64_t timeout_us);
+  // The same without waiting (SocketLine::start_connect), to the target's
+  // address whatever `address` says.
+  void start_connect(const NetAddress& address, Connected done) override;
+  const SshTarget& target() const { return target_; }
 
   size_t read(uint8_t* buffer, size_t max) override;
 
@@ -28,6 +32,7 @@ class RloginLine final : public SocketLine {
   static constexpr uint32_t kTerminalSpeed = 38400;
 
  private:
+  void send_opening();
   void on_urgent(short revents);
   void stop_watching();
 

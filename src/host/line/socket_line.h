@@ -18,9 +18,10 @@ class SocketLine : public StreamLine {
   // `timeout_us` has passed. Returns "" or the reason ("connexion refusée").
   std::string connect(const NetAddress& address, uint64_t timeout_us);
   // The same without waiting: `done` gets "" or the reason, and whether
-  // nobody answered on that port, from the loop.
+  // nobody answered on that port, from the loop. A line with an opening of
+  // its own (rlogin) sends it before `done` hears of the connection.
   using Connected = std::function<void(const std::string& reason, bool refused)>;
-  void start_connect(const NetAddress& address, Connected done);
+  virtual void start_connect(const NetAddress& address, Connected done);
 
   pc::ModemInputs modem_inputs() override;
   // DTR falling hangs up, as a modem set to drop the call on DTR does: the

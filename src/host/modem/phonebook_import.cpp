@@ -63,9 +63,15 @@ bool entry_of(const Section& s, ListedEntry& entry) {
   } else if (type == "ssh") {
     default_port = 22;
     prefix = "ssh:";
+  } else if (type == "rlogin") {
+    default_port = 513;
+    prefix = "rlogin:";
+  } else if (type == "raw") {
+    prefix = "tcp:";  // no usual port: an entry without one is skipped
   } else {
-    return false;  // rlogin, raw, modem, serial, shell...: not called by the modem
+    return false;  // modem, serial, shell...: not called by the modem
   }
+  const bool takes_user = type == "ssh" || type == "rlogin";
   unsigned port = default_port;
   if (!s.port.empty()) {
     if (s.port.size() > 5 || !std::all_of(s.port.begin(), s.port.end(), ::isdigit)) return false;
@@ -74,7 +80,7 @@ bool entry_of(const Section& s, ListedEntry& entry) {
   const auto address = parse_net_address(s.address + ":" + std::to_string(port), default_port);
   if (!address || address->host.find_first_of(" \t|#,") != std::string::npos) return false;
   std::string user;
-  if (!prefix.empty() && !s.user.empty()) {
+  if (takes_user && !s.user.empty()) {
     if (!login_name(s.user)) return false;
     user = s.user + "@";
   }
