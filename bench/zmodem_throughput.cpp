@@ -9,6 +9,9 @@
 //            has exited (its session over and the file written); the
 //            program's window stays a while after that (three beeps),
 //            which the user waits through: shown apart, with the whole.
+//            Beside each, the CPU seconds the program and the lrzsz peer
+//            spent in the transfer (sz and rz for the pair): a peer busy
+//            for the whole transfer is what bounds the rate.
 //   paced:   the emulated PC in this process on a line paced at 57600
 //            bauds 8N1 (5760 characters a second): efficiency = bytes /
 //            (seconds to the line's last byte * 5760) on random data,
@@ -24,6 +27,7 @@
 // (docs/zmodem.md).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -219,6 +223,14 @@ double ours(Machine& m, bool receiving, const std::string& dir, const std::strin
   return read_file(out + "/data.bin") == data ? seconds : 0;
 }
 
+double cpu_of(const rusage& usage) {
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of sz and rz in the last unpaced sz -> rz.
+double reference_sz_cpu = 0, reference_rz_cpu = 0;
+
 // sz -> rz: unpaced over one socketpair; paced through a relay on the
 // event loop whose rz side is paced like the program's line.
 double reference(Machine& m, const std::string& dir, const std::string& data, bool paced,
@@ -252,8 +264,12 @@ double reference(Machine& m, const std::string& dir, const std::string& data, bo
     const pid_t receiver = spawn(pair[1], "cd '" + out + "' && exec timeout 300 rz -q 2>/dev/null");
     close(pair[0]);
     close(pair[1]);
-    waitpid(sender, nullptr, 0);
-    waitpid(receiver, nullptr, 0);
+    rusage usage{};
+    wait4(sender, nullptr, 0, &usage);
+    reference_sz_cpu = cpu_of(usage);
+    usage = rusage{};
+    wait4(receiver, nullptr, 0, &usage);
+    reference_rz_cpu = cpu_of(usage);
   } else {
     Line sender = make_line(m, "cd '" + in + "' && exec sz -q data.bin 2>/dev/null", false, flips);
     Line receiver = make_line(m, "cd '" + out + "' && exec rz -q 2>/dev/null", paced, 0);
@@ -295,21 +311,41 @@ std::string only_file(const std::string& folder) {
 }
 
 struct UserRun {
-  double transfer_s = 0;  // 0: failed or the file came out different
-  double closing_s = 0;   // from the peer's end to the window gone
+  double transfer_s = 0;     // 0: failed or the file came out different
+  double closing_s = 0;      // from the peer's end to the window gone
+  double program_cpu_s = 0;  // the program's CPU from the start to the peer's end
+  double peer_cpu_s = 0;     // the lrzsz peer's whole CPU
 };
+
+// The children's CPU seconds as the shell's `times` writes them (second
+// line, user then system: "0m0.330000s 0m0.050000s").
+double times_in(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  double total = 0;
+  for (int i = 0; i < 2; ++i) {
+    int minutes = 0;
+    double seconds = 0;
+    char m = 0, unit = 0;
+    if (!(in >> minutes >> m >> seconds >> unit)) return -1;
+    total += minutes * 60 + seconds;
+  }
+  return total;
+}
 
 // One file through the program as a user runs it. Drive C is `dir`/c;
 // the peer works in `dir`/peer and stamps its end into `dir`/peer.done.
 UserRun user_run(bool receiving, const std::string& dir, const std::string& data) {
   const std::string drive = dir + "/c", peer = dir + "/peer", done = dir + "/peer.done",
-                    go = dir + "/go";
+                    go = dir + "/go", peer_times = dir + "/peer.times";
   for (const std::string& folder : {drive, peer}) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
   std::filesystem::remove(done);
   std::filesystem::remove(go);
+  std::filesystem::remove(peer_times);
   std::string command;
   if (receiving) {
     // sz waits for the word: the clock starts as it is given.
@@ -321,7 +357,8 @@ UserRun user_run(bool receiving, const std::string& dir, const std::string& data
     write_file(drive + "/UL/data.bin", data);
     command = "cd '" + peer + "' && rz -q 2>/dev/null";
   }
-  command += "; date +%s.%N >'" + done + "'";
+  // The end is stamped first: the CPU count comes after it.
+  command += "; date +%s.%N >'" + done + "'; times >'" + peer_times + "'";
   zoka_bench::PtyProgram program(
       zoka_bench::program_path(),
       {"ZOKA_DRIVE_C=" + drive, "ZOKA_AUDIO=off", "ZOKA_COM3=exec:" + command});
@@ -333,11 +370,13 @@ UserRun user_run(bool receiving, const std::string& dir, const std::string& data
   screen.watch(
       program, [&] { return wall_now() >= settle_until; }, milliseconds(5'000));
   double start = 0;
+  double cpu_at_start = 0;
   std::string title;
   if (receiving) {
     title = "RECEPTION Z-MODEM";
     const int fd = open(go.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return {};
+    cpu_at_start = program.cpu_seconds();
     start = wall_now();
     const bool said = write(fd, "go\n", 3) == 3;
     close(fd);
@@ -350,21 +389,25 @@ UserRun user_run(bool receiving, const std::string& dir, const std::string& data
     if (!screen.watch_for(program, "sous Z-MODEM", milliseconds(5'000))) return {};
     program.type("data.bin");
     if (!screen.watch_for(program, "data.bin", milliseconds(5'000))) return {};
+    cpu_at_start = program.cpu_seconds();
     start = wall_now();
     program.type("\r");
   }
   bool window_seen = false;
+  double program_cpu = -1;
   const auto window_gone = [&] {
     const bool shown = screen.shows(title);
     window_seen |= shown;
-    return window_seen && !shown && stamp_in(done) > 0;
+    const bool peer_ended = stamp_in(done) > 0;
+    if (peer_ended && program_cpu < 0) program_cpu = program.cpu_seconds() - cpu_at_start;
+    return window_seen && !shown && peer_ended;
   };
   if (!screen.watch(program, window_gone, milliseconds(600'000))) return {};
   const double closed = wall_now();
   const double ended = stamp_in(done);
   const std::string file = receiving ? only_file(drive + "/DL") : peer + "/data.bin";
   if (file.empty() || read_file(file) != data) return {};
-  return {ended - start, closed - ended};
+  return {ended - start, closed - ended, program_cpu, times_in(peer_times)};
 }
 
 size_t env_size(const char* name, size_t fallback) {
@@ -414,16 +457,18 @@ int main(int argc, char** argv) {
     struct Way {
       const char* name;
       bool receiving;
-      std::vector<double> seconds, ratio, closing, whole;
+      std::vector<double> seconds, ratio, closing, whole, program_cpu, peer_cpu;
     };
-    Way ways[] = {{"sz -> zoka (automatic receive)", true, {}, {}, {}, {}},
-                  {"zoka -> rz (PgUp, Z, the name)", false, {}, {}, {}, {}}};
-    std::vector<double> ref;
+    Way ways[] = {{"sz -> zoka (automatic receive)", true, {}, {}, {}, {}, {}, {}},
+                  {"zoka -> rz (PgUp, Z, the name)", false, {}, {}, {}, {}, {}, {}}};
+    std::vector<double> ref, ref_sz_cpu, ref_rz_cpu;
     bool failed = false;
     for (int round = 0; round < rounds; ++round) {
       const double lrzsz = reference(m, dir, data, false, 0);
       if (lrzsz <= 0) failed = true;
       ref.push_back(lrzsz);
+      ref_sz_cpu.push_back(reference_sz_cpu);
+      ref_rz_cpu.push_back(reference_rz_cpu);
       for (Way& way : ways) {
         const UserRun run = user_run(way.receiving, dir, data);
         if (run.transfer_s <= 0) {
@@ -435,6 +480,8 @@ int main(int argc, char** argv) {
         way.ratio.push_back(lrzsz / run.transfer_s);
         way.closing.push_back(run.closing_s);
         way.whole.push_back(run.transfer_s + run.closing_s);
+        way.program_cpu.push_back(run.program_cpu_s);
+        way.peer_cpu.push_back(run.peer_cpu_s);
       }
     }
     const auto low = [](const std::vector<double>& v) {
@@ -445,7 +492,8 @@ int main(int argc, char** argv) {
     };
     std::printf("unpaced %zu MB through the program, %d alternating rounds (MB/s, medians):\n", mb,
                 rounds);
-    std::printf("  sz -> rz (lrzsz alone)          %7.1f\n", mb / median(ref));
+    std::printf("  sz -> rz (lrzsz alone)          %7.1f   %.2f s; CPU sz %.2f s, rz %.2f s\n",
+                mb / median(ref), median(ref), median(ref_sz_cpu), median(ref_rz_cpu));
     for (const Way& way : ways) {
       if (way.seconds.empty()) continue;
       std::printf(
@@ -453,6 +501,8 @@ int main(int argc, char** argv) {
           "whole wait %.2f s\n",
           way.name, mb / median(way.seconds), median(way.ratio), low(way.ratio), high(way.ratio),
           median(way.closing), median(way.whole));
+      std::printf("  %-31s %.2f s; CPU zoka %.2f s, %s %.2f s\n", "", median(way.seconds),
+                  median(way.program_cpu), way.receiving ? "sz" : "rz", median(way.peer_cpu));
     }
     if (failed) std::printf("  SOME ROUNDS FAILED\n");
     std::fflush(stdout);

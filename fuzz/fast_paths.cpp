@@ -153,9 +153,13 @@ std::string run_subpackets(uint8_t flags, const uint8_t* data, size_t size, bool
   uint8_t buffer[1024];
   for (int turn = 0; turn < 4096 && !link.done(); ++turn) {
     size_t length = 0;
+    // The whole buffer, not only a subpacket whose CRC held: what was
+    // decoded before a failure must be the same too (a random input
+    // rarely carries a good CRC).
+    std::memset(buffer, 0, sizeof buffer);
     const int end = zm::receive_data(s, buffer, max, length);
     decoded += std::to_string(end) + ':' + std::to_string(length) + ':';
-    decoded.append(reinterpret_cast<const char*>(buffer), std::min(length, max));
+    decoded.append(reinterpret_cast<const char*>(buffer), max);
     if (end == zm::kTimeout || end == zm::kGotCan) break;
   }
   return decoded;

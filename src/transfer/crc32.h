@@ -28,11 +28,8 @@ inline uint32_t crc32_update(uint32_t crc, uint8_t byte) {
   return crc32_detail::kTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
 }
 
-// The register after `length` more bytes.
-inline uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t length) {
-  for (size_t i = 0; i < length; ++i) crc = crc32_update(crc, data[i]);
-  return crc;
-}
+// The register after `length` more bytes (crc32.cpp: eight a step).
+uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t length);
 
 // The finished CRC of a block (start, bytes, complement).
 inline uint32_t crc32(const uint8_t* data, size_t length) {

@@ -10,12 +10,15 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "pc/dos_files.h"
 #include "screen/screen_fixture.h"
 #include "transfer/batch/batch_progress.h"
 #include "transfer/crc16.h"
+#include "transfer/crc32.h"
 #include "transfer/menus/status_window.h"
 
 namespace {
@@ -27,6 +30,31 @@ TEST(Crc16, CheckValueAndRunningRegisterAgree) {
   uint16_t running = 0;
   for (uint8_t byte : digits) running = crc16_update(running, byte);
   EXPECT_EQ(running, 0x31C3);
+}
+
+// The block forms take eight bytes a step: every length and start around
+// the steps must give what the byte-at-a-time register gives, from any
+// starting register.
+TEST(Crc, BlockFormsAgreeWithTheRegisterByteByByte) {
+  std::vector<uint8_t> data(600);
+  std::mt19937 random(7);
+  for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
+  const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(crc32(digits, sizeof digits), 0xCBF43926u);
+  for (size_t start = 0; start < 9; ++start)
+    for (size_t length = 0; start + length <= data.size(); length += length < 40 ? 1 : 37) {
+      const uint8_t* bytes = data.data() + start;
+      const uint16_t crc16_from = static_cast<uint16_t>(random());
+      const uint32_t crc32_from = static_cast<uint32_t>(random());
+      uint16_t expected16 = crc16_from;
+      uint32_t expected32 = crc32_from;
+      for (size_t i = 0; i < length; ++i) {
+        expected16 = crc16_update(expected16, bytes[i]);
+        expected32 = crc32_update(expected32, bytes[i]);
+      }
+      EXPECT_EQ(crc16_update(crc16_from, bytes, length), expected16) << start << " " << length;
+      EXPECT_EQ(crc32_update(crc32_from, bytes, length), expected32) << start << " " << length;
+    }
 }
 
 TEST(TransferName, ShortLowerCaseNames) {

@@ -2,6 +2,7 @@
 // three forms with the garbage budget and the five-CAN cancel, data
 // subpackets in the three CRC kinds.
 #include <algorithm>
+#include <array>
 
 #include "pc/cp437.h"
 #include "transfer/crc16.h"
@@ -26,9 +27,39 @@ bool is_flow_control(int c) {
 }
 
 // A received byte that read_unescaped must see: ZDLE, XON/XOFF, or a
-// control the sender escapes and the line may have added.
-bool special_in_data(const Session& s, uint8_t c) {
-  return c == kZdle || is_flow_control(c) || (s.escape_controls && (c & 0x60) == 0);
+// control the sender escapes and the line may have added. One table for
+// a receiver that asked for every control escaped, one without.
+constexpr std::array<bool, 256> make_special_in_data(bool all_controls) {
+  std::array<bool, 256> special{};
+  for (int c = 0; c < 256; ++c)
+    special[c] = c == kZdle || (c & 0x7F) == kXon || (c & 0x7F) == kXoff ||
+                 (all_controls && (c & 0x60) == 0);
+  return special;
+}
+constexpr std::array<bool, 256> kSpecialSomeControls = make_special_in_data(false);
+constexpr std::array<bool, 256> kSpecialAllControls = make_special_in_data(true);
+
+// Decodes from `bytes` into `out` while it meets plain bytes and ZDLE
+// with a letter that stands for one byte (40h-5Fh, C0h-DFh: never an
+// end, a flow control, a control or ZDLE, so read_unescaped would give
+// the letter less 40h); stops before anything else, and at the end of
+// either buffer. Returns the bytes taken; `made` gets the bytes written.
+size_t decode_plain(const bool* special, const uint8_t* bytes, size_t count, uint8_t* out,
+                    size_t room, size_t& made) {
+  size_t i = 0, o = 0;
+  while (i < count && o < room) {
+    const uint8_t c = bytes[i];
+    if (!special[c]) {
+      out[o++] = c;
+      ++i;
+      continue;
+    }
+    if (c != kZdle || i + 1 == count || (bytes[i + 1] & 0x60) != 0x40) break;
+    out[o++] = bytes[i + 1] ^ 0x40;
+    i += 2;
+  }
+  made = o;
+  return i;
 }
 
 int read_byte(Session& s, int tenths) {
@@ -317,37 +348,38 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
     store = coded;
     room = rle_encoded_max(std::min(max, kMaxSubpacket));
   }
-  uint16_t crc16 = 0;
-  uint32_t crc32 = kCrc32Start;
+  const bool* special =
+      s.escape_controls ? kSpecialAllControls.data() : kSpecialSomeControls.data();
   size_t n = 0;
   for (;;) {
     if (s.pushed_back < 0 && n < room) {
-      // Plain bytes go straight from the link's buffer; the slow path below
-      // takes each ZDLE sequence, flow control byte or dropped control.
+      // Plain bytes and single-byte escapes are decoded straight from the
+      // link's buffer; the byte path below takes the rest (ends, flow
+      // control, dropped controls, a ZDLE whose letter is not there yet).
       if (!s.link->fill(s.rx_timeout_tenths)) return data_failure(s, texts, kTimeout);
       size_t waiting;
       const uint8_t* bytes = s.link->buffered(waiting);
-      const size_t limit = std::min(waiting, room - n);
-      size_t plain = 0;
-      while (plain < limit && !special_in_data(s, bytes[plain])) ++plain;
-      if (plain > 0) {
-        std::copy(bytes, bytes + plain, store + n);
-        if (kind == kCrc16)
-          crc16 = crc16_update(crc16, bytes, plain);
-        else
-          crc32 = crc32_update(crc32, bytes, plain);
-        n += plain;
+      size_t made = 0;
+      const size_t taken = decode_plain(special, bytes, waiting, store + n, room - n, made);
+      if (taken > 0) {
+        n += made;
         s.rx_partial = n;
-        s.link->consume(plain);
-        if (plain == waiting) continue;
+        s.link->consume(taken);
+        if (taken == waiting) continue;
       }
     }
     const int c = read_unescaped(s);
     if (c < 0 || c == kGotCan) return data_failure(s, texts, c);
     if (c & kGotFlag) {
+      // The check covers the stored bytes and the end letter: taken over
+      // the whole subpacket at once rather than run by run.
       const auto end = static_cast<uint8_t>(c);
-      crc16 = crc16_update(crc16, end);
-      crc32 = crc32_update(crc32, end);
+      uint16_t crc16 = 0;
+      uint32_t crc32 = kCrc32Start;
+      if (kind == kCrc16)
+        crc16 = crc16_update(crc16_update(crc16, store, n), end);
+      else
+        crc32 = crc32_update(crc32_update(crc32, store, n), end);
       for (int i = 0; i < (kind == kCrc16 ? 2 : 4); ++i) {
         const int b = read_unescaped(s);
         if (b < 0 || b & kGotFlag) return data_failure(s, texts, b);
@@ -371,10 +403,6 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
       return kError;
     }
     store[n++] = static_cast<uint8_t>(c);
-    if (kind == kCrc16)
-      crc16 = crc16_update(crc16, static_cast<uint8_t>(c));
-    else
-      crc32 = crc32_update(crc32, static_cast<uint8_t>(c));
   }
 }
 
