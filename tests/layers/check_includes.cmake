@@ -44,6 +44,20 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# A layer's table of contents (src/<folder>/contents.h) names every header
+# of the layer, so that it stays a true list.
+file(GLOB contents_headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*/contents.h")
+foreach(contents IN LISTS contents_headers)
+  get_filename_component(folder "${contents}" DIRECTORY)
+  file(STRINGS "${SOURCE_DIR}/${contents}" listed REGEX "^#include \"")
+  file(GLOB_RECURSE headers RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/${folder}/*.h")
+  foreach(header IN LISTS headers)
+    if(NOT "src/${header}" STREQUAL contents AND NOT listed MATCHES "#include \"${header}\"")
+      list(APPEND faults "${contents}: does not list ${header} (add one line for it)")
+    endif()
+  endforeach()
+endforeach()
+
 if(faults)
   list(JOIN faults "\n" text)
   message(FATAL_ERROR "Includes against the layers:\n${text}")
