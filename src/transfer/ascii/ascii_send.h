@@ -16,6 +16,6 @@ extern void (*ascii_echo_step)();
 extern const uint8_t* ascii_videotex_mode;
 
 // The pause after a line end at a line speed (the one text sends share).
-inline uint16_t ascii_line_end_delay_ms(uint16_t speed) {
+inline uint16_t ascii_line_end_delay_ms(uint32_t speed) {
   return line_end_pause_ms(speed);
 }
