@@ -1,5 +1,5 @@
-// What the screen layer needs of the mouse, one hook per need. They do
-// nothing until the mouse driver exists; then each forwards to it.
+// What the screen layer needs of the mouse, one hook per need, each
+// forwarded to the driver calls of screen/mouse.h.
 #pragma once
 #include <cstdint>
 
