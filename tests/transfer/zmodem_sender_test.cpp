@@ -252,3 +252,39 @@ TEST_F(ZmodemSendScript, ReadOnlyFilesGoOutAsMode444) {
 }
 
 }  // namespace
+
+// The end of a batch send says it went through only when it did: a failed
+// one keeps its failure on the message line.
+TEST_F(ZmodemSendScript, OnlyABatchThatWentThroughSaysItEnded) {
+  const std::string data = random_bytes(3000, 24);
+  struct Case {
+    const char* name;
+    int choice;
+    std::string answers;
+    bool sent;
+    std::string message;
+  } cases[] = {
+      {"ZMODEM received", kBatchZmodem,
+       zrinit(0, false) + header(zm::kZrpos, 0, false) + zrinit(0, false) +
+           header(zm::kZfin, 0, false),
+       true, " Transfert Terminé"_cp437},
+      {"no receiver", kBatchYmodem, "", false, "Time-Out sur Paquet d'init."},
+      {"every block refused", kBatchYmodem, "C" + std::string(12, '\x15'), false,
+       "   TROP D'ERREURS"},
+      {"ZMODEM receiver cancels", kBatchZmodem,
+       zrinit(0, false) + header(zm::kZrpos, 0, false) + std::string(8, '\x18'), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link = WatchingLink{};
+    link.speed_bauds = 57600;
+    link.feed(c.answers);
+    write_file(path, data);
+    batch_window.open(TransferDirection::send);
+    EXPECT_EQ(batch_send_files(c.choice, {path}, link), c.sent);
+    const std::string message =
+        row_text(WatchingLink::kMessageRow, WatchingLink::kMessageCol, WatchingLink::kMessageWidth);
+    EXPECT_EQ(message.starts_with(" Transfert Terminé"_cp437), c.sent) << message;
+    if (!c.message.empty()) EXPECT_TRUE(message.starts_with(c.message)) << message;
+  }
+}

@@ -164,8 +164,11 @@ bool batch_send_files(int choice, const std::vector<std::string>& paths, ZmLink&
     return false;
   }
   if (b.file.handle != pc::kDosNoHandle) pc::dos_close(b.file.handle);
+  // Only a batch that went through says it ended, a failed one keeps the
+  // failure it showed; either is shown while the beeps sound, before the
+  // window closes.
+  if (ok) batch_message(" Transfert Terminé"_cp437);
   alarm_beep(3);
-  batch_message(" Transfert Terminé"_cp437);
   return ok;
 }
 
