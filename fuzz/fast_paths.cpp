@@ -42,7 +42,7 @@ void reset_terminal(uint8_t flags, bool ansi) {
   ansi_state = AnsiState{};
   ansi_end_of_file_reset();
   ansi_music_active = 0;
-  insert_mode = 0;  // insertion takes no runs: nothing to compare
+  insert_mode = (flags >> 6) & 1;
   destructive_motion = (flags >> 3) & 1;
   cr_adds_lf = (flags >> 4) & 1;
   local_echo = 0;

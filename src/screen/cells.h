@@ -57,6 +57,9 @@ inline bool put_char_inside_row(uint8_t ch) {
 // put_char_inside_row of each of `count` characters, `count` at most
 // glyph_room_inside_row(): the cells, then the cursor once.
 void put_glyphs_inside_row(const uint8_t* chars, unsigned count);
+// The same in insert mode: as many insertions of one blank, each followed
+// by put_char_inside_row, the row's end shifted right once by `count`.
+void insert_glyphs_inside_row(const uint8_t* chars, unsigned count);
 
 // Writes `count` cells of (ch, attr) from the linear cell index `first`,
 // clipped to the screen.

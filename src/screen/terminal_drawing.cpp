@@ -55,6 +55,16 @@ void put_glyphs_inside_row(const uint8_t* chars, unsigned count) {
   pc::bios_set_cursor_position(s.cursor_col, s.cursor_row);
 }
 
+void insert_glyphs_inside_row(const uint8_t* chars, unsigned count) {
+  if (count == 0) return;
+  const ScreenState& s = screen_state;
+  uint8_t* cell = s.video_memory + 2u * (s.cursor_row * (s.max_col + 1u) + s.cursor_col);
+  // Each insertion pushes the rest of the row one cell right: all of them
+  // at once push it `count` cells, the last `count` cells falling off.
+  std::memmove(cell + 2u * count, cell, 2u * (s.max_col + 1u - s.cursor_col - count));
+  put_glyphs_inside_row(chars, count);
+}
+
 // Erasing parts of the terminal with spaces: the whole terminal area, parts
 // of the cursor row, and from or to the cursor.
 namespace {

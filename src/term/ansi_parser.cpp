@@ -263,6 +263,20 @@ const std::array<bool, 256>& text_run_bytes() {
   return destructive_motion ? kTextRunBytes.with_space : kTextRunBytes.without_space;
 }
 
+// Insert mode: each glyph is inserted, each space written over the cell
+// under the cursor (the screen sink inserts no blank for it).
+void insert_text(const uint8_t* bytes, const uint8_t* glyphs, size_t count) {
+  for (size_t at = 0; at < count;) {
+    size_t end = at;
+    while (end < count && bytes[end] != ' ') ++end;
+    insert_glyphs_inside_row(glyphs + at, static_cast<unsigned>(end - at));
+    at = end;
+    while (end < count && bytes[end] == ' ') ++end;
+    put_glyphs_inside_row(glyphs + at, static_cast<unsigned>(end - at));
+    at = end;
+  }
+}
+
 // Ground-state text from the start of `bytes`, as much as the row takes:
 // logged, drawn and stored as the screen sink would one byte at a time.
 size_t show_text_run(const uint8_t* bytes, size_t count) {
@@ -273,7 +287,10 @@ size_t show_text_run(const uint8_t* bytes, size_t count) {
   size_t n = 0;
   for (; n < room && in_run[bytes[n]]; ++n) glyphs[n] = glyph_of[bytes[n]];
   if (log_state == 1) log_bytes(bytes, n);
-  put_glyphs_inside_row(glyphs, static_cast<unsigned>(n));
+  if (insert_mode)
+    insert_text(bytes, glyphs, n);
+  else
+    put_glyphs_inside_row(glyphs, static_cast<unsigned>(n));
   backlog_store_run(glyphs, n);
   return n;
 }
@@ -335,7 +352,7 @@ void ansi_receive_run(const uint8_t* bytes, size_t count) {
     const AnsiState& a = ansi_state;
     if (a.parser_state == 0 && !a.designation_pending) {
       size_t taken = 0;
-      if (!insert_mode && text_run_bytes()[bytes[i]])
+      if (text_run_bytes()[bytes[i]])
         taken = show_text_run(bytes + i, count - i);
       else if (bytes[i] == kAnsiEsc)
         taken = run_plain_sequence(bytes + i, count - i);

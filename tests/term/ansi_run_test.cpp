@@ -134,4 +134,31 @@ TEST_F(AnsiRunTest, RunsFromTheLineEqualTheBytePath) {
   }
 }
 
+// Insert mode over written rows: each glyph pushes the row's end right,
+// each space writes over the cell under the cursor, the row's last cells
+// fall off; with the cursor motion of a space (not destructive) and
+// without.
+TEST_F(AnsiRunTest, InsertedTextOverWrittenRowsEqualsTheBytePath) {
+  const std::string art = "\x1b[4h\x1b[1;1HAB CD  E\x1b[3;70H\xdb\xdb \xb2 x\x1b[5;1H" +
+                          std::string(85, 'i') + " j\r\n   k\x1b[4l";
+  for (const uint8_t destructive : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(destructive));
+    std::string state[2];
+    for (int by_bytes = 0; by_bytes < 2; ++by_bytes) {
+      start_again();
+      // Rows whose cells differ, so that a shift shows.
+      std::string row;
+      for (int col = 0; col < 80; ++col) row += static_cast<char>('0' + col % 43);
+      for (int r = 0; r <= 23; ++r) put_text_at(0, r, row.c_str(), 0x07);
+      destructive_motion = destructive;
+      if (by_bytes)
+        for (const char byte : art) ansi_receive(static_cast<uint8_t>(byte));
+      else
+        receive(art);
+      state[by_bytes] = everything();
+    }
+    EXPECT_EQ(state[0], state[1]);
+  }
+}
+
 }  // namespace
