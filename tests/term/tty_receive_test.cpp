@@ -112,6 +112,27 @@ TEST_F(TtyReceiveTest, FalseZmodemStartLosesNoText) {
   }
 }
 
+// A start in text with the line quiet behind it: no sender answers the
+// receiver's ZRINIT, so the terminal is back once a handshake round has
+// passed without a byte (the rest of the text comes in the first), not
+// after every round.
+TEST_F(TtyReceiveTest, FalseZmodemStartOnAQuietLineEndsAfterARoundWithoutAByte) {
+  zmodem_detector.action = [] { zmodem_receive(0); };
+  log_state = 1;
+  const uint64_t before = pc::now_us();
+  receive(
+      "Bienvenue\r\n**\x18"
+      "B00 et puis plus rien");
+  const uint64_t held = pc::now_us() - before;
+  EXPECT_GE(held, 20'000'000u);
+  EXPECT_LT(held, 25'000'000u);  // two time-outs, then the window's closing beeps
+  EXPECT_EQ(logged(),
+            "Bienvenue\r\n**\x18"
+            "B00 et puis plus rien");
+  receive("\r\nfin de page");
+  EXPECT_EQ(row_text(screen_state.cursor_row, 0, 11), "fin de page");
+}
+
 TEST_F(TtyReceiveTest, FormFeedClearsTheTerminalAndHomesTheCursor) {
   screen_state.text_attr = 0x1E;
   receive("old text\r\n\r\nmore");

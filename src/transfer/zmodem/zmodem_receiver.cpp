@@ -54,10 +54,18 @@ void refuse_command(ZmodemReceiver& r) {
   closing_exchange(r);
 }
 
+// The bytes read since the start, while they are kept for a false start.
+size_t heard(const ZmodemReceiver& r) {
+  size_t count = 0;
+  r.s.link->recorded(count);
+  return count;
+}
+
 // kZfile, kZcompl (the batch ended), or kError.
 int handshake(ZmodemReceiver& r) {
   int rounds = r.seen_zmodem ? kRoundsOnceSeen : kFirstRounds;
   for (int round = 0; round < rounds; ++round) {
+    const size_t heard_at_round = heard(r);
     send_zrinit(r);
     for (bool again = true; again;) {
       again = false;
@@ -65,6 +73,10 @@ int handshake(ZmodemReceiver& r) {
       // A start followed by more than a sender's preamble of bytes that
       // hold no header was text, not a sender.
       if (!r.seen_zmodem && r.s.link->record_full()) return kError;
+      // A whole round without a byte before any header held: no sender
+      // answers the ZRINIT, the start was text on a line now quiet.
+      if (!r.seen_zmodem && type == kTimeout && r.s.link->recording() && heard(r) == heard_at_round)
+        return kError;
       if (type >= 0 && !r.seen_zmodem) {
         r.seen_zmodem = true;
         r.s.link->stop_recording();
@@ -158,6 +170,9 @@ bool check_kept_part(ZmodemReceiver& r) {
         // A start followed by more than a sender's preamble of bytes that
         // hold no header was text, not a sender.
         if (!r.seen_zmodem && r.s.link->record_full()) return kError;
+        // Nobody answered the ZRINIT on a quiet line: no sender is there. One
+        // whose answer was lost sends ZRQINIT again, and that starts anew.
+        if (!r.seen_zmodem && type == kTimeout) return kError;
         if (type == kZcrc) {
           same = r.s.rx_position == local;
           break;
