@@ -17,9 +17,15 @@ extern char shell_path[kPathSize];
 extern char dial_command_buffer[kDialCommandSize];
 extern uint8_t* log_write_buffer;  // kLogWriteBufferSize bytes
 
-// The running session: the carrier, the auxiliary terminal and the flags
-// of the run. The start-up sets it back to these values.
+// The emulation in use. The numbers are those of the settings record's
+// start terminal and of the companion module's block.
+enum class Emulation : uint8_t { kTty = 0, kAnsi = 1, kVideotex = 2, kQnx = 3 };
+
+// The running session: the emulation, the carrier, the auxiliary terminal
+// and the flags of the run. The start-up sets it back to these values but
+// the emulation, which only set_terminal_mode (term/) sets.
 struct SessionState {
+  Emulation emulation = Emulation::kTty;
   uint8_t carrier_seen = 0;  // the main loop saw the line's carrier
   uint8_t aux_port = 0;      // 1..4, 0 when none
   uint32_t aux_speed = 0;

@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "base/session.h"
+
 struct CaptureLinks {
-  bool (*videotex_mode)() = nullptr;  // the Videotex emulator runs
-  uint8_t videotex_left = 0;          // the Videotex page's columns
+  uint8_t videotex_left = 0;  // the Videotex page's columns
   uint8_t videotex_right = 0;
   void (*terminal_step)() = nullptr;  // one step of the active emulator
   // The program's Ctrl-Break, Print-Screen and keyboard hooks out and back
@@ -17,5 +18,5 @@ struct CaptureLinks {
 extern CaptureLinks capture_links;
 
 inline bool capture_in_videotex() {
-  return capture_links.videotex_mode && capture_links.videotex_mode();
+  return session_state.emulation == Emulation::kVideotex;
 }

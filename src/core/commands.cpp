@@ -101,7 +101,7 @@ bool run_command(KeyCode key) {
       call_a_number();
       return true;
     case kKeyAltF:
-      if (mode_videotex) return false;
+      if (session_state.emulation == Emulation::kVideotex) return false;
       toggle_status_line();
       return true;
     case kKeyAltG:
@@ -152,7 +152,7 @@ bool run_command(KeyCode key) {
       receive_protocol_menu();
       return true;
     case kKeyAltEquals:
-      if (mode_ansi) enter_doorway_mode();
+      if (session_state.emulation == Emulation::kAnsi) enter_doorway_mode();
       return true;
     case kKeyCtrlSpace:
       send_slot_text(password_text);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-enum class Emulation : uint8_t { kTty = 0, kAnsi = 1, kVideotex = 2, kQnx = 3 };
+#include "base/session.h"
 
 // ALT-T, ALT-A, ALT-Q, ALT-V.
 void select_emulation(Emulation emulation);

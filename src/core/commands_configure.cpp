@@ -1,5 +1,6 @@
 // ALT-S and ALT-M: the editors of the settings record, wrapped with the
 // saved screen, the new settings applied and the record written back.
+#include "base/session.h"
 #include "config/config_block.h"
 #include "config/config_screen.h"
 #include "config/config_store.h"
@@ -31,7 +32,7 @@ void configure_all() {
   save_record_or_tell();
   restore_screen();
   align_row_mode_with_settings();
-  if (mode_videotex) draw_videotex_keyboard_frame();
+  if (session_state.emulation == Emulation::kVideotex) draw_videotex_keyboard_frame();
   draw_status_line();
   set_cursor_visible(true);
 }

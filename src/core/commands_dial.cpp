@@ -22,9 +22,9 @@ constexpr uint8_t kEnq = 0x05;
 void show_dial_command_text() {
   for (int i = 0; i < kDialCommandSize && dial_command_buffer[i] != '\0'; ++i) {
     const auto byte = static_cast<uint8_t>(dial_command_buffer[i]);
-    if (mode_videotex)
+    if (session_state.emulation == Emulation::kVideotex)
       videotex_show_char(byte);
-    else if (byte != kEnq || mode_tty)
+    else if (byte != kEnq || session_state.emulation == Emulation::kTty)
       screen_sink(byte);
   }
 }

@@ -1,5 +1,6 @@
 // Switching the emulation (ALT-T, ALT-A, ALT-Q, ALT-V), clearing the
 // screen (ALT-C) and DoorWay mode (ALT-=).
+#include "base/session.h"
 #include "config/config_block.h"
 #include "core/commands_actions.h"
 #include "core/status_line.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr uint8_t kQnxDefaultAttr = 7;
 
 void select_videotex() {
-  if (mode_videotex)
+  if (session_state.emulation == Emulation::kVideotex)
     videotex_clear_page();
   else
     draw_videotex_keyboard_frame();
@@ -32,7 +33,7 @@ void select_emulation(Emulation emulation) {
     select_videotex();
     return;
   }
-  if (mode_videotex) {
+  if (session_state.emulation == Emulation::kVideotex) {
     clear_screen(config.terminal_attr);
     // The Videotex colours must not stay on the other emulations' screen.
     videotex_palette_off();
@@ -49,16 +50,16 @@ void select_emulation(Emulation emulation) {
 }
 
 void clear_screen_command() {
-  if (mode_videotex) {
+  if (session_state.emulation == Emulation::kVideotex) {
     videotex_clear_page();
     return;
   }
   uint8_t attr = config.terminal_attr;
-  if (mode_qnx) attr = qnx_attr ? qnx_attr : kQnxDefaultAttr;
+  if (session_state.emulation == Emulation::kQnx) attr = qnx_attr ? qnx_attr : kQnxDefaultAttr;
   clear_terminal(attr);
   screen_state.text_attr = config.terminal_attr;
   ansi_reset_on_clear();
-  if (mode_qnx) qnx_reset_on_clear();
+  if (session_state.emulation == Emulation::kQnx) qnx_reset_on_clear();
 }
 
 void enter_doorway_mode() {

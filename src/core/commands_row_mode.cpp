@@ -1,5 +1,6 @@
 // The row mode changed by a command key: ALT-W and the configuration
 // screen's row count.
+#include "base/session.h"
 #include "config/config_block.h"
 #include "core/commands_actions.h"
 #include "screen/mouse.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr bool kCheckCard = true;
 
 void after_row_mode_change() {
-  if (mode_videotex) draw_videotex_keyboard_frame();
+  if (session_state.emulation == Emulation::kVideotex) draw_videotex_keyboard_frame();
   // The pointer's limits and position belong to the old row count.
   if (mouse_in_use && mouse_reset()) mouse_init();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/session.h"
 #include "pc/line_backend.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
@@ -21,7 +22,7 @@ const pc::LineBackend* own_call_line() {
 void show_line(const std::string& text) {
   for (const char c : "\r\n" + text + "\r\n") {
     const auto byte = static_cast<uint8_t>(c);
-    if (mode_videotex)
+    if (session_state.emulation == Emulation::kVideotex)
       videotex_show_char(byte);
     else
       screen_sink(byte);

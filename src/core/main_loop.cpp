@@ -60,7 +60,7 @@ namespace {
 void take_call_emulation(int port) {
   const pc::LineBackend* line = pc::uart(port).backend();
   const int wanted = line ? line->call_emulation() : -1;
-  if (wanted < 0 || wanted > 3 || wanted == active_emulation()) return;
+  if (wanted < 0 || wanted > 3 || wanted == static_cast<int>(session_state.emulation)) return;
   select_emulation(static_cast<Emulation>(wanted));
   draw_status_line();
 }
@@ -73,7 +73,7 @@ void watch_carrier(uint8_t& grace_turns) {
     grace_turns = kGraceTurns;
     if (!session_state.carrier_seen) {
       take_call_emulation(port);
-      if (mode_videotex) {
+      if (session_state.emulation == Emulation::kVideotex) {
         // The Minitel's connection key: tells the service a terminal is on.
         delay_ms(kVideotexConnectPauseMs);
         port_put(port, kDc3);
@@ -92,7 +92,8 @@ void watch_carrier(uint8_t& grace_turns) {
   }
   // The status line names ALT-G while such a line is down, whether or not
   // the watch saw the carrier go (a call placed again within the grace).
-  if (!status_hidden && !mode_videotex && status_shows_call_again != port_line_can_call_again(port))
+  if (!status_hidden && session_state.emulation != Emulation::kVideotex &&
+      status_shows_call_again != port_line_can_call_again(port))
     draw_status_line();
 }
 

@@ -58,11 +58,9 @@ void run_mouse_menu_entry(int entry) {
 void link_mouse_and_capture() {
   mouse_actions.send_text = [](const char* text) { send_command_string(text); };
   mouse_actions.send_byte = [](uint8_t byte) { port_put(line_settings.port, byte); };
-  mouse_actions.videotex_mode = [] { return mode_videotex != 0; };
   mouse_actions.block_selected = block_menu;
   mouse_actions.run_menu_entry = run_mouse_menu_entry;
   mouse_actions.menu_label = menu_label;
-  capture_links.videotex_mode = [] { return mode_videotex != 0; };
   capture_links.videotex_left = kVideotexLeftCol;
   capture_links.videotex_right = kVideotexRightCol;
   capture_links.terminal_step = terminal_step;

@@ -1,5 +1,6 @@
 #include "core/short_window.h"
 
+#include "base/session.h"
 #include "core/status_line.h"
 #include "pc/host_window.h"
 #include "screen/screen.h"
@@ -12,7 +13,7 @@ namespace {
 pc::ShortWindowRow row_giving_way() {
   if (screen_state.screen_saved) return pc::ShortWindowRow::kEmptier;
   // The Videotex page needs its 24 rows; its service row gives way.
-  if (mode_videotex) return pc::ShortWindowRow::kFirst;
+  if (session_state.emulation == Emulation::kVideotex) return pc::ShortWindowRow::kFirst;
   if (status_line_over_terminal && !status_hidden) return pc::ShortWindowRow::kNextToLast;
   return pc::ShortWindowRow::kLast;
 }
@@ -21,7 +22,7 @@ pc::ShortWindowRow row_giving_way() {
 
 int rows_for_server() {
   const int rows = screen_state.max_row + 1;
-  return mode_videotex || status_hidden ? rows : rows - 1;
+  return session_state.emulation == Emulation::kVideotex || status_hidden ? rows : rows - 1;
 }
 
 void install_short_window_rules() {

@@ -79,7 +79,7 @@ int run_command_line_send(int argc, char** argv) {
 }
 
 void run_interactive_session(int argc) {
-  if (mode_videotex) {
+  if (session_state.emulation == Emulation::kVideotex) {
     draw_videotex_keyboard_frame();
     show_start_screen(kVideotexLeftCol, screen_state.vtx_top_row + 1);
     goto_xy(kVideotexLeftCol, screen_state.vtx_top_row + 22);
@@ -115,12 +115,9 @@ const std::string& startup_failure_line() {
 
 int zoka_main(int argc, char** argv) {
   failure_line.clear();
-  session_state = SessionState{};
+  session_state = SessionState{.emulation = session_state.emulation};
   line_changed = draw_status_line;
   command_key = dispatch_command;
-  active_emulation = [] {
-    return static_cast<uint8_t>(mode_tty ? 0 : mode_ansi ? 1 : mode_videotex ? 2 : 3);
-  };
   pc::set_server_terminal_type(terminal_type_name);
   around_child_program = [](bool before) {
     if (before)

@@ -1,5 +1,6 @@
 #include "core/status_line.h"
 
+#include "base/session.h"
 #include "core/status_line_fields.h"
 #include "screen/screen.h"
 #include "term/terminal.h"
@@ -8,11 +9,11 @@ uint8_t& status_hidden = screen_state.status_hidden;
 
 uint8_t status_line_attr() {
   if (screen_state.mono_display || !screen_state.colour_active) return 0x70;
-  return mode_videotex ? 0x30 : 0x47;
+  return session_state.emulation == Emulation::kVideotex ? 0x30 : 0x47;
 }
 
 void draw_status_line() {
-  if (mode_videotex) {
+  if (session_state.emulation == Emulation::kVideotex) {
     draw_status_videotex_panel();
     return;
   }

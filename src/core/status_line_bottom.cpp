@@ -1,6 +1,7 @@
 // The status line on the last row (TTY, ANSI-BBS, QNX).
 #include <cstring>
 
+#include "base/session.h"
 #include "base/version.h"
 #include "capture/log_file.h"
 #include "core/status_line.h"
@@ -18,8 +19,8 @@ constexpr uint8_t kModemMinitel = 3;
 
 const char* emulation_name() {
   if (doorway_mode) return "DWAY";
-  if (mode_ansi) return "ANSI";
-  if (mode_qnx) return "QNX";
+  if (session_state.emulation == Emulation::kAnsi) return "ANSI";
+  if (session_state.emulation == Emulation::kQnx) return "QNX";
   return "TTY";
 }
 

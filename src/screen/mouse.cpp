@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "base/session.h"
 #include "base/timing.h"
 #include "pc/clipboard.h"
 #include "pc/machine.h"
@@ -222,7 +223,7 @@ bool is_word_char(uint8_t ch) {
 }
 
 bool videotex() {
-  return mouse_actions.videotex_mode && mouse_actions.videotex_mode();
+  return session_state.emulation == Emulation::kVideotex;
 }
 
 void send_text(const char* text) {

@@ -42,7 +42,6 @@ void mouse_init();
 struct MouseActions {
   void (*send_text)(const char* text) = nullptr;  // with the '^' and '~' escapes
   void (*send_byte)(uint8_t byte) = nullptr;
-  bool (*videotex_mode)() = nullptr;
   void (*block_selected)() = nullptr;  // the block menu
   void (*run_menu_entry)(int entry) = nullptr;
   const char* (*menu_label)(int entry) = nullptr;  // 8 characters

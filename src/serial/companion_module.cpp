@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint8_t kModemHayes = 1;
-constexpr uint8_t kVideotex = 2;
 // ALT-T, ALT-A, ALT-V, ALT-Q in the order of the emulation field; ALT-F.
 constexpr KeyCode kEmulationKeys[4] = {1020, 1030, 1047, 1016};
 constexpr KeyCode kStatusLineKey = 1033;
@@ -54,7 +53,7 @@ CompanionSession session_now() {
   s.status_hidden = screen.status_hidden;
   s.port_base = port_base_address(port);
   s.port_irq = static_cast<uint8_t>(port_irq(port));
-  s.emulation = active_emulation ? active_emulation() : 0;
+  s.emulation = static_cast<uint8_t>(session_state.emulation);
   s.kept_value = companion_kept_value;
   s.connect_wait = config.connect_wait;
   s.redial_pause = config.redial_pause;
@@ -79,14 +78,13 @@ void take_back(const CompanionSession& before, const CompanionSession& after) {
   if (!command_key) return;
   if (after.emulation != before.emulation && after.emulation <= 3)
     run_command_key(kEmulationKeys[after.emulation]);
-  const uint8_t emulation = active_emulation ? active_emulation() : 0;
-  if ((after.status_hidden != 0) != (screen_state.status_hidden != 0) && emulation != kVideotex)
+  if ((after.status_hidden != 0) != (screen_state.status_hidden != 0) &&
+      session_state.emulation != Emulation::kVideotex)
     run_command_key(kStatusLineKey);
 }
 
 }  // namespace
 
-uint8_t (*active_emulation)() = nullptr;
 void (*around_child_program)(bool before) = nullptr;
 uint32_t companion_kept_value = 0;
 

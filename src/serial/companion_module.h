@@ -7,9 +7,6 @@
 // not empty and the modem is a Hayes.
 bool run_companion();
 
-// The active emulation, 0 TTY, 1 ANSI-BBS, 2 Videotex, 3 QNX; set by the
-// start-up.
-extern uint8_t (*active_emulation)();
 // Around the module's run: `before` true gives the system its Print-Screen
 // service back, false takes it again; set by the start-up.
 extern void (*around_child_program)(bool before);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/session.h"
 #include "capture/backlog.h"
 #include "capture/log_file.h"
 #include "screen/cells.h"
@@ -239,8 +240,8 @@ void ansi_show_decoded_glyph(uint8_t glyph) {
 }
 
 bool ansi_run_may_follow() {
-  return mode_ansi && session_state.aux_port == 0 && auto_start_idle() &&
-         !ansi_end_of_file_watching;
+  return session_state.emulation == Emulation::kAnsi && session_state.aux_port == 0 &&
+         auto_start_idle() && !ansi_end_of_file_watching;
 }
 
 namespace {

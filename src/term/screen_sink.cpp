@@ -1,5 +1,6 @@
 // Received text (and locally echoed keys) of the TTY, ANSI and QNX
 // emulators onto the screen and into the back-log.
+#include "base/session.h"
 #include "capture/backlog.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
@@ -130,7 +131,7 @@ void screen_sink(uint8_t byte) {
       sink_carriage_return();
       break;
     case kEnq:
-      if (!mode_tty) {
+      if (session_state.emulation != Emulation::kTty) {
         if (answer_back) send_command_string(answer_back);
         break;
       }

@@ -20,39 +20,28 @@
 #include "term/step_preamble.h"
 #include "transfer/ascii/ascii_send.h"
 
-uint8_t mode_tty = 1;
-uint8_t mode_ansi = 0;
-uint8_t mode_videotex = 0;
-uint8_t mode_qnx = 0;
-
 void set_terminal_mode(uint8_t start_terminal) {
-  mode_tty = mode_ansi = mode_videotex = mode_qnx = 0;
   // The looks a Videotex page gave its cells do not outlive the emulation.
   pc::clear_cell_looks();
-  switch (start_terminal) {
-    case 1:
-      mode_ansi = 1;
-      break;
-    case 2:
-      mode_videotex = 1;
-      break;
-    case 3:
-      mode_qnx = 1;
-      break;
-    default:
-      mode_tty = 1;
-      break;
-  }
-  screen_state.fill_attr = mode_qnx ? &qnx_attr : nullptr;
-  screen_state.videotex_palette = mode_videotex;
+  const Emulation emulation =
+      start_terminal <= 3 ? static_cast<Emulation>(start_terminal) : Emulation::kTty;
+  session_state.emulation = emulation;
+  screen_state.fill_attr = emulation == Emulation::kQnx ? &qnx_attr : nullptr;
+  screen_state.videotex_palette = emulation == Emulation::kVideotex ? 1 : 0;
   ascii_echo_step = terminal_step;
-  ascii_videotex_mode = &mode_videotex;
 }
 
 const char* terminal_type_name() {
-  if (mode_ansi) return "ANSI";
-  if (mode_videotex) return "MINITEL";
-  if (mode_qnx) return "QNX";
+  switch (session_state.emulation) {
+    case Emulation::kAnsi:
+      return "ANSI";
+    case Emulation::kVideotex:
+      return "MINITEL";
+    case Emulation::kQnx:
+      return "QNX";
+    case Emulation::kTty:
+      break;
+  }
   return "DUMB";
 }
 
@@ -65,12 +54,12 @@ void apply_terminal_settings() {
 }
 
 void terminal_step() {
-  // Each flag is read when its turn comes: a command key inside one step may
-  // switch the emulation, and the new emulator then runs in the same call.
-  if (mode_tty) tty_step();
-  if (mode_ansi) ansi_step();
-  if (mode_videotex) videotex_step();
-  if (mode_qnx) qnx_step();
+  // The emulation is read again before each turn: a command key inside one
+  // step may switch it, and the new emulator then runs in the same call.
+  if (session_state.emulation == Emulation::kTty) tty_step();
+  if (session_state.emulation == Emulation::kAnsi) ansi_step();
+  if (session_state.emulation == Emulation::kVideotex) videotex_step();
+  if (session_state.emulation == Emulation::kQnx) qnx_step();
   aux_relay();
 }
 

@@ -10,12 +10,9 @@
 #include "screen/cells.h"
 #include "serial/line_settings.h"
 
-// TerminalMode: four flags, exactly one set.
-extern uint8_t mode_tty;
-extern uint8_t mode_ansi;
-extern uint8_t mode_videotex;
-extern uint8_t mode_qnx;
-void set_terminal_mode(uint8_t start_terminal);  // 0 TTY, 1 ANSI, 2 VIDEOTEX, 3 QNX
+// Sets session_state.emulation and what goes with it (the erase attribute,
+// the Videotex palette): 0 TTY, 1 ANSI, 2 VIDEOTEX, 3 QNX, others TTY.
+void set_terminal_mode(uint8_t start_terminal);
 // The terminal type a server is told for the running emulation ("ANSI").
 const char* terminal_type_name();
 // The start emulation and the answer-back text from the settings record.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/session.h"
 #include "capture/capture_links.h"
 #include "capture/screen_print.h"
 #include "host/print/png_picture.h"
@@ -53,7 +54,6 @@ class VideotexPicture : public TerminalTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    capture_links.videotex_mode = [] { return mode_videotex != 0; };
     capture_links.videotex_left = kVideotexLeftCol;
     capture_links.videotex_right = kVideotexRightCol;
     pc::set_printer(&printer_);

@@ -74,14 +74,13 @@ TEST_F(CommandKeys, SwitchingBetweenTextEmulationsKeepsTheScreen) {
   EXPECT_EQ(cells(0, 0, 7), "Bonjour");
   EXPECT_EQ(screen_state.text_attr, 0x1E);
   EXPECT_EQ(qnx_attr, 0x1E);
-  EXPECT_EQ(mode_qnx, 1);
-  EXPECT_EQ(mode_tty + mode_ansi + mode_videotex, 0);
+  EXPECT_EQ(session_state.emulation, Emulation::kQnx);
 }
 
 TEST_F(CommandKeys, VideotexComesWithItsPanelAndLeavingItClearsTheScreen) {
   start(with_terminal_attr(0x1E));
   key(alt('v'));
-  EXPECT_EQ(mode_videotex, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kVideotex);
   // The side panel replaces the bottom row: port and speed at X + 4, X + 9.
   EXPECT_EQ(cells(62, 19, 4), "Com3");
   EXPECT_EQ(cells(67, 19, 5), "57600");
@@ -91,7 +90,7 @@ TEST_F(CommandKeys, VideotexComesWithItsPanelAndLeavingItClearsTheScreen) {
   h->remote_send("Page");
   h->run_ms(200);
   key(alt('t'));
-  EXPECT_EQ(mode_tty, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kTty);
   EXPECT_EQ(cells(0, 0, 80), std::string(80, ' '));
   EXPECT_EQ(h->attr_at(40, 10), 0x1E);
   EXPECT_EQ(cells(18, 24, 3), "TTY");

@@ -33,7 +33,7 @@ TEST(Startup, InteractiveSessionShowsTheStatusLineAndInitialisesTheModem) {
   // The record was applied: line port, start emulation.
   EXPECT_EQ(line_settings.speed, 57600);
   EXPECT_TRUE(port_is_open(line_settings.port));
-  EXPECT_EQ(mode_ansi, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kAnsi);
   EXPECT_EQ(h.cursor_col(), 0);
   EXPECT_EQ(h.cursor_row(), 21);
   ASSERT_TRUE(h.wait_for_sent("AT&F"));

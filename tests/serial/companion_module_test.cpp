@@ -36,14 +36,14 @@ class CompanionModule : public DialerTest {
 
 TEST_F(CompanionModule, StatusZeroTakesBackTheSpeedAndTheEmulationAndShowsTheText) {
   start_with_module();
-  ASSERT_EQ(mode_tty, 1);
+  ASSERT_EQ(session_state.emulation, Emulation::kTty);
   ASSERT_EQ(zoka_test::format_text(h->line().format()), "9600 8N1");
   key("\x1b"
       "d",
       1000);
   EXPECT_EQ(line_settings.speed, 2400);
   EXPECT_EQ(zoka_test::format_text(h->line().format()), "2400 8N1");
-  EXPECT_EQ(mode_ansi, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kAnsi);
   EXPECT_NE(h->screen_text().find("Module d'exemple: appel numero 1"), std::string::npos)
       << h->screen_text();
   EXPECT_EQ(h->take_sent(), "");  // the text is shown, not sent
@@ -65,7 +65,7 @@ TEST_F(CompanionModule, StatusOneKeepsTheSettingsAndOpensTheDirectory) {
   EXPECT_TRUE(row_holds(1, "Petit répertoire téléphonique")) << h->screen_text();
   EXPECT_EQ(line_settings.speed, 9600);
   EXPECT_EQ(zoka_test::format_text(h->line().format()), "9600 8N1");
-  EXPECT_EQ(mode_tty, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kTty);
   EXPECT_EQ(companion_kept_value, 0u);
   key("\x1b");
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/session.h"
 #include "dialer_fixture.h"
 #include "host/modem/hayes_modem.h"
 #include "serial/line_settings.h"
@@ -276,7 +277,7 @@ TEST_F(DialerTest, KeyGCallsTheSixteenthEntryWithItsEmulationAndAnswerBack) {
   h->type("g");
   // The normal-mode string, half a second, then the dial.
   EXPECT_TRUE(h->wait_for_sent("ATB0\rATDT1616\r"));
-  EXPECT_EQ(mode_qnx, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kQnx);
   EXPECT_STREQ(answer_back, "ZK16");
   EXPECT_EQ(line_settings.speed, 2400);
   key("\x1b");
@@ -286,7 +287,7 @@ TEST_F(DialerTest, KeyGCallsTheSixteenthEntryWithItsEmulationAndAnswerBack) {
   key(kAltD);
   h->type("F");
   EXPECT_TRUE(h->wait_for_sent("ATS34=8\rATDT1515\r"));
-  EXPECT_EQ(mode_tty, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kTty);
   EXPECT_EQ(line_settings.v23_active, 1);
   EXPECT_EQ(h->line().format().data_bits, 7);
   EXPECT_STREQ(answer_back, "ZOKA-ID");

@@ -1,6 +1,7 @@
 // Applying the record to the session.
 #include <cstring>
 
+#include "base/session.h"
 #include "sound/music.h"
 #include "support/settings_session.h"
 
@@ -30,13 +31,12 @@ TEST_F(ApplyTest, OpensTheConfiguredPortWithTheRecordsFormat) {
   EXPECT_EQ(zoka_test::format_text(line.format()), "1200 7E1");
   EXPECT_EQ(line_settings.speed, 1200);
   EXPECT_EQ(line_settings.modem_type, 1);
-  EXPECT_EQ(mode_videotex, 1);
-  EXPECT_EQ(mode_ansi, 0);
+  EXPECT_EQ(session_state.emulation, Emulation::kVideotex);
   EXPECT_STREQ(answer_back, "ZOKA-TEST");
 
   config.start_terminal = 9;  // out of range: teletype
   apply_configuration();
-  EXPECT_EQ(mode_tty, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kTty);
 }
 
 TEST_F(ApplyTest, ACallInProgressKeepsItsLineButTakesTheNewFlags) {
@@ -62,7 +62,7 @@ TEST_F(ApplyTest, ACallInProgressKeepsItsLineButTakesTheNewFlags) {
   EXPECT_EQ(screen_state.bell_mode, 1);
   EXPECT_EQ(line_settings.port, 3);
   EXPECT_EQ(line_settings.speed, 57600);
-  EXPECT_EQ(mode_ansi, 1);
+  EXPECT_EQ(session_state.emulation, Emulation::kAnsi);
   EXPECT_TRUE(port_is_open(3));
   EXPECT_TRUE(line.take_events().empty()) << "the UART was not touched";
 }

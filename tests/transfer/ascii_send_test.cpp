@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/session.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "transfer/line_fixture.h"
@@ -15,7 +16,7 @@ namespace {
 class AsciiSendTest : public ScriptedLineTest {
  protected:
   void TearDown() override {
-    ascii_videotex_mode = nullptr;
+    session_state.emulation = Emulation::kTty;
     ScriptedLineTest::TearDown();
   }
   std::string send(const std::string& text, SendMode mode = kSendPlain) {
@@ -42,7 +43,7 @@ TEST_F(AsciiSendTest, LineEndsSubAndFolding) {
   };
   for (const Case& c : cases) {
     line_settings.data_bits = c.data_bits;
-    ascii_videotex_mode = &c.videotex;
+    session_state.emulation = c.videotex ? Emulation::kVideotex : Emulation::kTty;
     EXPECT_EQ(send(c.text), c.expected) << c.text;
   }
 }

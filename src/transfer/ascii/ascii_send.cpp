@@ -1,6 +1,7 @@
 #include "transfer/ascii/ascii_send.h"
 
 #include "base/fold_ascii.h"
+#include "base/session.h"
 #include "base/timing.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
@@ -11,7 +12,6 @@
 #include "transfer/line_output.h"
 
 void (*ascii_echo_step)() = nullptr;
-const uint8_t* ascii_videotex_mode = nullptr;
 
 namespace {
 
@@ -58,7 +58,7 @@ void ascii_send(int handle, SendMode mode) {
       if (byte == kLf) byte = kCr;
       if (mode != kSendPlain) delay_ms(kPacedCharacterMs);
       if (!wait_tx_room_unless(2, escape_pressed)) return stop_by_escape(handle);
-      const bool videotex = ascii_videotex_mode && *ascii_videotex_mode;
+      const bool videotex = session_state.emulation == Emulation::kVideotex;
       if (videotex && byte == kCr) {
         port_put(port, kVideotexEnd[0]);
         port_put(port, kVideotexEnd[1]);

@@ -10,10 +10,8 @@
 // Sends the open file and closes it. Escape stops it.
 void ascii_send(int handle, SendMode mode);
 
-// Set by the emulators: one terminal step (shows a received byte), and the
-// flag that says Videotex is the active emulation.
+// Set by the emulators: one terminal step (shows a received byte).
 extern void (*ascii_echo_step)();
-extern const uint8_t* ascii_videotex_mode;
 
 // The pause after a line end at a line speed (the one text sends share).
 inline uint16_t ascii_line_end_delay_ms(uint32_t speed) {
