@@ -84,7 +84,7 @@ class Uart8250 : public IoHandler {
 
   // Received bytes the model holds between the backend and the receiver
   // buffer register; the backend keeps the rest.
-  static constexpr size_t kWireBufferSize = 256;
+  static constexpr size_t kWireBufferSize = 4096;
 
  private:
   uint8_t interrupt_identification() const;

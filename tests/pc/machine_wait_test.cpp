@@ -67,7 +67,8 @@ TEST(MachineWait, BytesTheBackendHoldsComeInOrderAndTheHostIsStillPumped) {
   SimHost host;
   TestLine line;
   std::string sent;
-  for (int i = 0; i < 40 * 256; ++i) sent += static_cast<char>('A' + i % 23);
+  for (size_t i = 0; i < 40 * pc::Uart8250::kWireBufferSize; ++i)
+    sent += static_cast<char>('A' + i % 23);
   line.inject(sent);
   pc::uart(1).attach(&line);
   pc::uart(1).reset();

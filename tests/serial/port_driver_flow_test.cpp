@@ -86,7 +86,9 @@ TEST_F(PortDriverTest, FlushingTheReceiveQueueRaisesRts) {
   ASSERT_TRUE(open(1, 4096, 10240));
   port_set_rts_control(1, true);
   lines[1].honour_rts(true);
-  lines[1].inject(std::string(6000, 'r'));
+  // Past the threshold by more than the UART's wire buffer: some wait
+  // on the line.
+  lines[1].inject(std::string(6000 + pc::Uart8250::kWireBufferSize, 'r'));
   for (int i = 0; i < 100; ++i) pump();
   ASSERT_FALSE(lines[1].rts());
   port_flush_rx(1);

@@ -37,7 +37,8 @@ TEST_F(PortDriverTest, AFullReceiveQueueLeavesTheRestOnTheLine) {
     port_set_flow_mode(1, flow.mode);
     port_set_rts_control(1, flow.rts_control);
     lines[1].set_cts(true);
-    const std::string stream = random_bytes(3000, 2);
+    // More than the queue and the UART's wire buffer together hold.
+    const std::string stream = random_bytes(3000 + pc::Uart8250::kWireBufferSize, 2);
     lines[1].inject(stream);
     for (int i = 0; i < 200; ++i) pump();
     EXPECT_EQ(port_table[1].rx_count, 1024);
