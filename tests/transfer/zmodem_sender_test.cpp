@@ -215,6 +215,25 @@ TEST_F(ZmodemSendScript, ReceiverAskingForTheStartGetsTheWholeFile) {
   EXPECT_EQ(row_text(21, 35, 13), "▌VHDR+CRC-32▐"_cp437);
 }
 
+// A receiver that answers every ZNAK with another header the data phase
+// has no use for (here ZNAK itself) makes no progress: the sender gives
+// up after a bounded run of them instead of answering for as long as the
+// receiver keeps talking.
+TEST_F(ZmodemSendScript, EndlessUnexpectedHeadersEndTheSend) {
+  const std::string data = random_bytes(3000, 25);
+  link.speed_bauds = 57600;
+  std::string endless;
+  for (int i = 0; i < 1000; ++i) endless += header(zm::kZnak, 0, false);
+  link.feed(zrinit(0, false) + header(zm::kZrpos, 0, false) + endless);
+  EXPECT_FALSE(send(data));
+  const std::string znak = header(zm::kZnak, 0, false);
+  size_t answered = 0;
+  for (size_t at = link.sent.find(znak); at != std::string::npos; at = link.sent.find(znak, at + 1))
+    ++answered;
+  EXPECT_GE(answered, 1u);
+  EXPECT_LE(answered, 20u);
+}
+
 // The mode in the file header follows the file: 444 for one its owner may
 // not write, 644 otherwise, in the ZFILE subpacket and in YMODEM block 0.
 TEST_F(ZmodemSendScript, ReadOnlyFilesGoOutAsMode444) {

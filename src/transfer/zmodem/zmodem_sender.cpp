@@ -26,6 +26,7 @@ constexpr int kCommandErrors = 10;
 constexpr int kZrinitWaitTenths = 50;
 constexpr int kXoffWaitTenths = 100;
 constexpr int kMaxInterruptions = 3;
+constexpr int kUnexpectedHeaders = 20;  // in a row, as the receiver's error budget
 // Subpacket end, CRC and a few escapes on top of the data.
 constexpr size_t kSubpacketFraming = 48;
 constexpr uint8_t kZcommandType = kZcommand;
@@ -68,7 +69,7 @@ bool send_zsinit(BatchSender& b) {
 enum class Next { go_on, reposition, file_done, fail };
 
 Next answer_to(BatchSender& b, int type) {
-  for (;;) {
+  for (int unexpected = 0;; ++unexpected) {
     switch (type) {
       case kZrpos:
         // What still waits in the transmit queue lies past the position
@@ -89,6 +90,9 @@ Next answer_to(BatchSender& b, int type) {
         return Next::fail;
       default:
         ++batch_progress.errors;
+        // A receiver that only ever answers with what the data phase has no
+        // use for makes no progress: it is not answered for ever.
+        if (unexpected == kUnexpectedHeaders) return Next::fail;
         send_hex_position(b.s, kZnak, 0);
         type = receive_header(b.s);
     }
