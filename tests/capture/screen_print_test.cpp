@@ -2,11 +2,14 @@
 // that is off line, and the pictures of the screen (ANSI with SAUCE, PNG,
 // text) of the host's printer setting.
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <future>
 
 #include "base/session.h"
 #include "capture_fixture.h"
@@ -278,6 +281,35 @@ TEST(HostPrinters, AFileCollectsTheBytesAndLpGetsEachPrintAsAJob) {
   std::filesystem::remove(dir + "/lp");
   EXPECT_EQ(host::printer_from_environment(), nullptr);
   setenv("PATH", saved_path.c_str(), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// An lp that never ends (its spooler gone) is ended once its patience is
+// over, with what it started, and the print fails: the program is not
+// held. The test's own limit ends that lp if the print does not return.
+TEST(HostPrinters, AnLpThatNeverEndsIsEndedAndThePrintFails) {
+  char pattern[] = "/tmp/zoka-lp-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/lp") << "#!/bin/sh\necho $$ > " << dir << "/pid.part\nmv " << dir
+                             << "/pid.part " << dir << "/pid\nexec sleep infinity\n";
+  chmod((dir + "/lp").c_str(), 0755);
+  auto spool = host::make_spool_printer(dir + "/lp", std::chrono::milliseconds(300));
+  ASSERT_TRUE(spool->start_job());
+  for (char c : std::string("screen\r\n")) ASSERT_TRUE(spool->put(static_cast<uint8_t>(c)));
+  auto printed = std::async(std::launch::async, [&] { return spool->end_job(); });
+  const bool returned = printed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!returned) {
+    pid_t lp = 0;
+    std::ifstream(dir + "/pid") >> lp;
+    if (lp > 0) kill(lp, SIGKILL);
+  }
+  EXPECT_TRUE(returned) << "the print waited for lp past its patience";
+  EXPECT_FALSE(printed.get());
+  pid_t lp = 0;
+  std::ifstream(dir + "/pid") >> lp;
+  ASSERT_GT(lp, 0);
+  EXPECT_NE(kill(lp, 0), 0);  // ended and reaped
   std::filesystem::remove_all(dir);
 }
 

@@ -7,10 +7,13 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -166,7 +169,8 @@ class FilePrinter final : public pc::PrinterDevice {
 // messages go nowhere: the screen is ours).
 class SpoolPrinter final : public pc::PrinterDevice {
  public:
-  explicit SpoolPrinter(std::string lp) : lp_(std::move(lp)) {}
+  SpoolPrinter(std::string lp, std::chrono::milliseconds patience)
+      : lp_(std::move(lp)), patience_(patience) {}
   std::string last_output() const override { return "lp"; }
   bool start_job() override {
     job_.clear();
@@ -202,7 +206,9 @@ class SpoolPrinter final : public pc::PrinterDevice {
     sigaddset(&defaults, SIGPIPE);
     sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // Its own group: one that hangs is ended with whatever it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     std::string name = "lp";
     std::string silent = "-s";
     char* argv[] = {name.data(), silent.data(), nullptr};
@@ -211,16 +217,74 @@ class SpoolPrinter final : public pc::PrinterDevice {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe_fds[0]);
-    const bool written = spawned && write_fully(pipe_fds[1], job_.data(), job_.size());
+    if (!spawned) {
+      ::close(pipe_fds[1]);
+      return false;
+    }
+    // A spooler that neither reads nor ends (its server gone) must not hold
+    // the program: past the patience it is ended and the print fails.
+    const auto deadline = std::chrono::steady_clock::now() + patience_;
+    const bool written = write_until(pipe_fds[1], deadline);
     ::close(pipe_fds[1]);
-    if (!spawned) return false;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-      if (errno != EINTR) return false;
+    if (!wait_exit_until(pid, deadline, status)) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return false;
+    }
     return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  static int left_ms(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<int64_t>(0, left.count()));
+  }
+
+  bool write_until(int fd, std::chrono::steady_clock::time_point deadline) {
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) return false;
+    size_t done = 0;
+    while (done < job_.size()) {
+      const ssize_t n = ::write(fd, job_.data() + done, job_.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || errno != EAGAIN) return false;
+      pollfd room{fd, POLLOUT, 0};
+      if (::poll(&room, 1, left_ms(deadline)) == 0) return false;
+    }
+    return true;
+  }
+
+  // True once the child has ended (its wait status in `status`), false when
+  // the deadline came first.
+  static bool wait_exit_until(pid_t pid, std::chrono::steady_clock::time_point deadline,
+                              int& status) {
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+      const pid_t got = ::waitpid(pid, &status, ended >= 0 ? WNOHANG : 0);
+      if (got == pid) break;
+      if (got < 0 && errno != EINTR) {
+        status = -1;  // not a status of a child that ended well
+        break;
+      }
+      if (got == 0) {
+        pollfd done{ended, POLLIN, 0};
+        if (::poll(&done, 1, left_ms(deadline)) == 0) {
+          ::close(ended);
+          return false;
+        }
+      }
+    }
+    if (ended >= 0) ::close(ended);
+    return true;
+  }
+
   std::string lp_;
+  std::chrono::milliseconds patience_;
   std::string job_;
 };
 
@@ -248,8 +312,9 @@ std::unique_ptr<pc::PrinterDevice> make_file_printer(const std::string& path) {
   return std::make_unique<FilePrinter>(path);
 }
 
-std::unique_ptr<pc::PrinterDevice> make_spool_printer(const std::string& lp_path) {
-  return std::make_unique<SpoolPrinter>(lp_path);
+std::unique_ptr<pc::PrinterDevice> make_spool_printer(const std::string& lp_path,
+                                                      std::chrono::milliseconds patience) {
+  return std::make_unique<SpoolPrinter>(lp_path, patience);
 }
 
 std::unique_ptr<pc::PrinterDevice> printer_from_environment() {
