@@ -302,23 +302,30 @@ bool is_digit(uint8_t byte) {
 
 // A whole control sequence at the start of `bytes`, ESC [ then digits and
 // ';' only, then a final byte, run in one go from the ground state: the
-// record ends as the byte-by-byte path leaves it. 0, with nothing done,
-// for any other sequence (the byte path takes it) or one the run cuts.
+// record ends as the byte-by-byte path leaves it. 0 for any other
+// sequence (the byte path takes it) or one the run cuts; the bytes then
+// stored in the record are those the byte path stores there again.
 size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
   if (count < 3 || bytes[1] != '[') return 0;
+  AnsiState& a = ansi_state;
+  a.sequence[0] = kAnsiEsc;
+  a.sequence[1] = '[';
   int16_t params[5] = {};
   int16_t value = 0;
   uint8_t fields = 0, digits = 0, digits_before = 0;
   size_t pos = 2;
   // Parameter bytes are stored up to the cell before the sequence's last,
   // which is kept for the final byte.
-  for (; pos < count && pos < kAnsiSequenceSize - 1u; ++pos) {
+  const size_t last = std::min<size_t>(count, kAnsiSequenceSize - 1u);
+  for (; pos < last; ++pos) {
     const uint8_t byte = bytes[pos];
     if (is_digit(byte)) {
+      a.sequence[pos] = byte;
       const int next = value * 10 + (byte - '0');
       value = static_cast<int16_t>(next > kAnsiLargestParameter ? kAnsiLargestParameter : next);
       digits = 1;
     } else if (byte == ';') {
+      a.sequence[pos] = byte;
       if (fields < 4) params[fields++] = value;
       digits_before = digits;
       digits = 0;
@@ -328,8 +335,7 @@ size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
     }
   }
   if (pos >= count || kByteClasses.sequence[bytes[pos]] != kFinal) return 0;
-  AnsiState& a = ansi_state;
-  std::copy(bytes, bytes + pos + 1, a.sequence);
+  a.sequence[pos] = bytes[pos];
   std::copy(params, params + 5, a.params);
   a.param_value = value;
   a.param_fields = fields;
@@ -371,8 +377,9 @@ void ansi_receive_bytes(const uint8_t* bytes, size_t count) {
   for (size_t at = 0; at < count;) {
     ansi_receive(bytes[at++]);
     if (!ansi_run_may_follow()) continue;
+    const size_t longest = std::min(count - at, kAnsiLongestRun);
     size_t run = 0;
-    while (run < kAnsiLongestRun && at + run < count && kAnsiRunBytes[bytes[at + run]]) ++run;
+    while (run < longest && kAnsiRunBytes[bytes[at + run]]) ++run;
     ansi_receive_run(bytes + at, run);
     at += run;
   }
