@@ -127,7 +127,7 @@ uint8_t dec_graphics_glyph(uint8_t byte) {
 constexpr std::array<std::array<uint8_t, 256>, 2> kAnsiGlyphs = [] {
   std::array<std::array<uint8_t, 256>, 2> table{};
   for (int byte = 0; byte < 256; ++byte) {
-    table[0][byte] = static_cast<uint8_t>(byte);
+    table[0][byte] = static_cast<uint8_t>(byte);  // text runs show the bytes themselves
     table[1][byte] = dec_glyph(static_cast<uint8_t>(byte));
   }
   return table;

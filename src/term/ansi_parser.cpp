@@ -282,11 +282,16 @@ void insert_text(const uint8_t* bytes, const uint8_t* glyphs, size_t count) {
 // logged, drawn and stored as the screen sink would one byte at a time.
 size_t show_text_run(const uint8_t* bytes, size_t count) {
   const size_t room = std::min<size_t>({glyph_room_inside_row(), count, kAnsiLongestRun});
-  const std::array<uint8_t, 256>& glyph_of = kAnsiGlyphs[ansi_state.graphics_set != 0];
   const std::array<bool, 256>& in_run = text_run_bytes();
-  uint8_t glyphs[kAnsiLongestRun];
   size_t n = 0;
-  for (; n < room && in_run[bytes[n]]; ++n) glyphs[n] = glyph_of[bytes[n]];
+  while (n < room && in_run[bytes[n]]) ++n;
+  // The plain set shows each byte as itself.
+  const uint8_t* glyphs = bytes;
+  uint8_t dec_glyphs[kAnsiLongestRun];
+  if (ansi_state.graphics_set != 0) {
+    for (size_t i = 0; i < n; ++i) dec_glyphs[i] = kAnsiGlyphs[1][bytes[i]];
+    glyphs = dec_glyphs;
+  }
   if (log_state == 1) log_bytes(bytes, n);
   if (insert_mode)
     insert_text(bytes, glyphs, n);
