@@ -20,10 +20,13 @@ int wait_byte_unless(int period_s, int periods, bool (*stop_asked)());
 
 // Reads and drops bytes until the line has been quiet for a 1-second period.
 void purge_line();
+// Drops what arrives until the line has been quiet for `quiet_us` (for
+// `longest_us` at most, and not once the carrier is gone). Keys are left
+// alone.
+void drain_line_until_quiet(uint64_t quiet_us, uint64_t longest_us);
 // After the user stopped a receive: drops what the sender still sends
 // until the line has been quiet for a second and a half (30 s at most), so
-// that no protocol byte reaches the terminal; not once the carrier is
-// gone. Keys are left alone.
+// that no protocol byte reaches the terminal.
 void drain_line_after_stop();
 // Takes a waiting key: true when it is Ctrl-X, the transfers' stop key.
 bool ctrl_x_pressed();

@@ -2,6 +2,8 @@
 // clock in whole seconds, so midnight or a changed time of day cannot
 // stretch or cut a wait; between tests of the line it blocks in the host's
 // poll until the next second or an event.
+#include <algorithm>
+
 #include "input/keyboard.h"
 #include "pc/machine.h"
 #include "serial/line_settings.h"
@@ -51,9 +53,7 @@ void purge_line() {
   }
 }
 
-void drain_line_after_stop() {
-  constexpr uint64_t kQuietUs = 1'500'000;
-  constexpr uint64_t kLongestUs = 30'000'000;
+void drain_line_until_quiet(uint64_t quiet_us, uint64_t longest_us) {
   const int port = line_settings.port;
   const uint64_t start = pc::now_us();
   uint64_t heard = start;
@@ -63,14 +63,18 @@ void drain_line_after_stop() {
     // is a new caller's.
     if (!port_carrier(port)) return;
     const uint64_t now = pc::now_us();
-    if (now - heard >= kQuietUs || now - start >= kLongestUs) return;
+    if (now - heard >= quiet_us || now - start >= longest_us) return;
     if (port_rx_ready(port)) {
       port_get_block(port, dropped, sizeof dropped);
       heard = pc::now_us();
       continue;
     }
-    pc::wait_for_event(heard + kQuietUs);
+    pc::wait_for_event(std::min(heard + quiet_us, start + longest_us));
   }
+}
+
+void drain_line_after_stop() {
+  drain_line_until_quiet(1'500'000, 30'000'000);
 }
 
 bool ctrl_x_pressed() {

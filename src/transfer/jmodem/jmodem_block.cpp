@@ -26,12 +26,14 @@ size_t jmodem_build_block(uint8_t* out, uint8_t flags, uint8_t number, const uin
   return total;
 }
 
-bool jmodem_block_good(const uint8_t* block, size_t length, uint8_t expected_number) {
+bool jmodem_block_intact(const uint8_t* block, size_t length) {
   if (length < kJmodemOverhead) return false;
   if ((block[0] | size_t{block[1]} << 8) != length) return false;
   const uint16_t check = jmodem_check(block, length - 2);
-  if (block[length - 2] != static_cast<uint8_t>(check) ||
-      block[length - 1] != static_cast<uint8_t>(check >> 8))
-    return false;
-  return block[3] == expected_number;
+  return block[length - 2] == static_cast<uint8_t>(check) &&
+         block[length - 1] == static_cast<uint8_t>(check >> 8);
+}
+
+bool jmodem_block_good(const uint8_t* block, size_t length, uint8_t expected_number) {
+  return jmodem_block_intact(block, length) && block[3] == expected_number;
 }

@@ -20,5 +20,7 @@ size_t jmodem_build_block(uint8_t* out, uint8_t flags, uint8_t number, const uin
                           size_t length);
 
 // A whole block as received (its 2-byte length included): true when its
-// length word, its check and its number are right.
+// length word and its check are right.
+bool jmodem_block_intact(const uint8_t* block, size_t length);
+// Intact, and numbered `expected_number`.
 bool jmodem_block_good(const uint8_t* block, size_t length, uint8_t expected_number);

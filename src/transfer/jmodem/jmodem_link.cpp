@@ -14,12 +14,47 @@
 namespace {
 constexpr int kSyncReads = 10;
 constexpr int kSyncCans = 8;
+// A byte read gives up after 3 to 4 s, a refused block's drain takes 1 s
+// of quiet (5 s at most): the sender waits 9 to 10 s for its answer.
+constexpr int kAnswerPeriods = 4;
+constexpr uint64_t kRefusedQuietUs = 1'000'000;
+constexpr uint64_t kRefusedLongestUs = 5'000'000;
+constexpr uint64_t kSentMarginUs = 1'000'000;
+constexpr uint64_t kBitsPerByte = 10;
+
+int read_with(JmodemState& j, int periods) {
+  const int c = wait_byte(1, periods);
+  if (c == kWaitUserAbort) j.user_abort = true;
+  return c < 0 ? -1 : c;
+}
+
 }  // namespace
 
 int jmodem_read(JmodemState& j) {
-  const int c = wait_byte(1, 1);
-  if (c == kWaitUserAbort) j.user_abort = true;
-  return c < 0 ? -1 : c;
+  return read_with(j, 1);
+}
+
+int jmodem_read_answer(JmodemState& j) {
+  return read_with(j, kAnswerPeriods);
+}
+
+bool jmodem_wait_sent(JmodemState& j) {
+  const int port = line_settings.port;
+  const uint64_t speed = line_settings.speed ? line_settings.speed : 75;
+  const uint64_t deadline =
+      pc::now_us() + port_tx_pending(port) * kBitsPerByte * 1'000'000 / speed + kSentMarginUs;
+  pc::pump_now();
+  while (port_tx_pending(port) != 0 && pc::now_us() < deadline) {
+    if (ctrl_x_pressed()) j.user_abort = true;
+    if (j.user_abort) return false;
+    pc::wait_for_event(deadline);
+  }
+  return true;
+}
+
+void jmodem_refuse_block() {
+  drain_line_until_quiet(kRefusedQuietUs, kRefusedLongestUs);
+  jmodem_put(kJmodemNak);
 }
 
 void jmodem_put(uint8_t byte) {

@@ -20,6 +20,16 @@ constexpr uint8_t kJmodemCan = 0x18;
 
 // A byte, or -1 on a time-out (a Ctrl-X sets user_abort and gives -1).
 int jmodem_read(JmodemState& j);
+// The sender's wait for the answer to a block, the same way: longer than
+// the receiver takes to give up on a byte and drain what follows, so that
+// every copy of a block gets its answer before the copy after it goes.
+int jmodem_read_answer(JmodemState& j);
+// Until the transmit queue has left (at most its time at the line's speed
+// and a margin); false on Ctrl-X.
+bool jmodem_wait_sent(JmodemState& j);
+// After a bad block: what is left of it is dropped until the line is
+// quiet, then a NAK asks for it again: one answer for each copy sent.
+void jmodem_refuse_block();
 void jmodem_put(uint8_t byte);
 // Sends bytes as the transmit queue makes room; false on Ctrl-X.
 bool jmodem_send_bytes(JmodemState& j, const uint8_t* bytes, size_t count);

@@ -41,9 +41,11 @@ bool send_block(JmodemState& j, const uint8_t* block, size_t length, bool& first
   for (int attempt = 1; attempt <= kTries; ++attempt) {
     if (!jmodem_send_bytes(j, block, length)) return false;
     port_flush_rx(line_settings.port);
+    // No answer can come before the block has left the queue.
+    if (!jmodem_wait_sent(j)) return false;
     int c;
     do {
-      c = jmodem_read(j);
+      c = jmodem_read_answer(j);
     } while (c >= 0 && c != kJmodemAck && c != kJmodemNak && c != kJmodemCan);
     if (j.user_abort) return false;
     if (c == kJmodemAck) {
@@ -128,7 +130,8 @@ void jmodem_send(int handle) {
 bool jmodem_receive(int handle) {
   JmodemState j;
   jmodem_window.open(TransferDirection::receive);
-  bool ok = jmodem_synchronise(j);
+  const bool synchronised = jmodem_synchronise(j);
+  bool ok = synchronised;
   if (ok) jmodem_message("Réception en cours..."_cp437);
   static uint8_t block[kJmodemMaxWire];
   static uint8_t data[kJmodemMaxBlock];
@@ -156,14 +159,21 @@ bool jmodem_receive(int handle) {
     }
     if (j.user_abort) break;
     char text[32];
-    if (short_read || !jmodem_block_good(block, length, expected)) {
+    const bool intact = !short_read && jmodem_block_intact(block, length);
+    // The sender did not get the ACK of the block before and sent it
+    // again: acknowledged again, not written twice.
+    if (intact && j.block_number > 0 && block[3] == static_cast<uint8_t>(expected - 1)) {
+      jmodem_put(kJmodemAck);
+      jmodem_message(" Bloc déjà reçu."_cp437);
+      continue;
+    }
+    if (!intact || block[3] != expected) {
       if (short_read) {
-        port_flush_rx(line_settings.port);
         std::snprintf(text, sizeof text, "    Retry N°%d"_cp437, kTries + 1 - tries);
       } else {
         std::snprintf(text, sizeof text, "Mauvais CRC,Retry N°%d"_cp437, kTries + 1 - tries);
       }
-      jmodem_put(kJmodemNak);
+      jmodem_refuse_block();
       jmodem_message(text);
       if (--tries <= 0) {
         jmodem_cancel(kGiveUpCans);
@@ -200,6 +210,17 @@ bool jmodem_receive(int handle) {
       jmodem_put(kJmodemAck);
       jmodem_message(" Transfert Réussi !"_cp437);
       done = true;
+    }
+  }
+  // After the user's Ctrl-X the rest of the block on its way is taken off
+  // the line, the sender (now waiting for its answer) is told with CANs,
+  // and what it sent meanwhile goes the same way: no protocol byte is
+  // left for the terminal to print.
+  if (j.user_abort) {
+    drain_line_after_stop();
+    if (synchronised) {
+      jmodem_cancel(kGiveUpCans);
+      drain_line_after_stop();
     }
   }
   jmodem_show(j);

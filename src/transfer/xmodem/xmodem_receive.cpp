@@ -23,8 +23,12 @@ constexpr int kMaxConsecutiveErrors = 10;
 
 const TransferStatusWindow& window = xmodem_window;
 
+// A Ctrl-X before the first block, counted as the sender's CAN.
+bool stopped_at_start = false;
+
 int read_counting_abort_as_can(int periods) {
   const int byte = wait_byte(1, periods);
+  if (byte == kWaitUserAbort) stopped_at_start = true;
   return byte == kWaitUserAbort ? kCan : byte;
 }
 
@@ -34,6 +38,20 @@ int fail_with_cancel(const char* message) {
   alarm_beep(3);
   purge_line();
   line_put(kCan);
+  delay_ms(2000);
+  return 0;
+}
+
+// The user's stop: the rest of what the sender sends is taken off the
+// line until it is quiet, before and after the CAN that tells it, and
+// before the notice's pause: no protocol byte reaches the terminal, and
+// the drain never outlasts the caller.
+int stopped_by_user(const char* message) {
+  window.message(message);
+  alarm_beep(3);
+  drain_line_after_stop();
+  line_put(kCan);
+  drain_line_after_stop();
   delay_ms(2000);
   return 0;
 }
@@ -67,6 +85,7 @@ int xmodem_receive(int block_size, int handle) {
   // sender (a 1 KB receive keeps CRC and has one NAK try left).
   int last = -1;
   int attempts = 0;
+  stopped_at_start = false;
   for (;;) {
     line_put(kCrcRequest);
     last = read_counting_abort_as_can(3);
@@ -93,6 +112,7 @@ int xmodem_receive(int block_size, int handle) {
       return 0;
     }
   }
+  if (stopped_at_start) return stopped_by_user("Abandon du Transfert");
   if (last == kCan) return fail("Abandon du Transfert");
 
   uint8_t block[kBlockBuffer];
@@ -121,7 +141,7 @@ int xmodem_receive(int block_size, int handle) {
     for (int i = 0; i < count; ++i) {
       const int byte = wait_byte(2, 10);
       if (byte == kWaitTimeout) return fail_with_cancel("    Time Out !!!");
-      if (byte == kWaitUserAbort) return fail_with_cancel("Abandon utilisateur !!!");
+      if (byte == kWaitUserAbort) return stopped_by_user("Abandon utilisateur !!!");
       block[i] = static_cast<uint8_t>(byte);
       // A long block shows its bytes as they come; a bad one is taken
       // off again by the next count.
@@ -162,6 +182,7 @@ int xmodem_receive(int block_size, int handle) {
       window.message(" Bloc déjà reçu."_cp437);
     }
     last = wait_byte(2, 10);
+    if (last == kWaitUserAbort) return stopped_by_user(" Transfert abandonné"_cp437);
     if (last < 0) {
       window.message(" Transfert abandonné"_cp437);
       delay_ms(2000);
