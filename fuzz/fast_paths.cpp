@@ -2,7 +2,8 @@
 // TTY and ANSI emulators fed a whole queue (they take runs) and fed one
 // byte a pump (they cannot); the driver's block calls and its byte calls
 // on both queues; the ZMODEM subpacket reader on a link that hands over
-// blocks and on one that gives a byte a read. The first byte picks the
+// blocks and on one that gives a byte a read, and the ZMODEM escaping of
+// a run against its byte-by-byte form. The first byte picks the
 // path and its flags. Cells, cursor, session log, back-log, what went to
 // the line and what was decoded must be the same, or the target aborts.
 #include <cstdint>
@@ -165,6 +166,34 @@ std::string run_subpackets(uint8_t flags, const uint8_t* data, size_t size, bool
   return decoded;
 }
 
+// A link that keeps what the frame layer sends.
+class KeepingLink final : public ZmLink {
+ public:
+  void send(const uint8_t* bytes, size_t count) override { kept.append(bytes, bytes + count); }
+  std::string kept;
+
+ protected:
+  int read_one(int) override { return kZmLinkTimeout; }
+  bool source_waiting() override { return false; }
+};
+
+// The escaping of a run for the line: taken a run at a time, or byte by
+// byte; after a byte `previous` (a CR after '@' is escaped).
+std::string run_escapes(uint8_t flags, const uint8_t* data, size_t size, bool blocks) {
+  KeepingLink link;
+  zm::Session s;
+  s.link = &link;
+  s.escape_controls = (flags >> 4) & 1;
+  s.last_sent = (flags >> 5) & 1 ? '@' : 0;
+  if (blocks) {
+    zm::send_escaped_block(s, data, size);
+  } else {
+    for (size_t i = 0; i < size; ++i) zm::send_escaped(s, data[i]);
+  }
+  zm::flush(s);
+  return link.kept + static_cast<char>(s.last_sent);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -188,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     default:
       same = run_subpackets(flags >> 2, bytes, count, true) ==
-             run_subpackets(flags >> 2, bytes, count, false);
+                 run_subpackets(flags >> 2, bytes, count, false) &&
+             run_escapes(flags, bytes, count, true) == run_escapes(flags, bytes, count, false);
       break;
   }
   if (!same) std::abort();

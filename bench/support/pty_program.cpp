@@ -15,6 +15,8 @@
 namespace zoka_bench {
 
 std::string program_path() {
+  // Another build of the program, to compare two builds in one run.
+  if (const char* other = std::getenv("ZOKA_BENCH_PROGRAM"); other && *other) return other;
   return std::string(ZOKA_BINARY_DIR) + "/zoka";
 }
 

@@ -35,6 +35,7 @@ class PtyProgram {
   size_t total_output_ = 0;
 };
 
+// The built program, or the one ZOKA_BENCH_PROGRAM names.
 std::string program_path();
 
 }  // namespace zoka_bench

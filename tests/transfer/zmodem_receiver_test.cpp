@@ -235,8 +235,8 @@ TEST_F(ZmodemReceiverFolder, NothingThereIsReplacedOrWrittenThrough) {
 // on a full disk) ends the receive at once as a failure, and the file is
 // left only as a partial file.
 TEST_F(ZmodemReceiverFolder, AFullDiskEndsTheReceive) {
-  const std::string data(100000, 'z');
-  offer(std::string("big.bin") + '\0' + "100000 0 644" + '\0', data);
+  const std::string data(1000000, 'z');
+  offer(std::string("big.bin") + '\0' + "1000000 0 644" + '\0', data);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
@@ -250,7 +250,9 @@ TEST_F(ZmodemReceiverFolder, AFullDiskEndsTheReceive) {
   EXPECT_FALSE(ok);
   line.send(nullptr, 0);  // notes the last message
   EXPECT_TRUE(line.showed("Erreur d'écriture disque"_cp437));
-  EXPECT_LT(batch_progress.position, 30000);
+  // Past the limit by at most the write buffer and a subpacket.
+  EXPECT_LT(batch_progress.position,
+            static_cast<int32_t>(small.rlim_cur + sizeof(BatchFile::buffer) + zm::kMaxSubpacket));
   EXPECT_FALSE(exists("dl/big.bin"));
   EXPECT_TRUE(exists("dl/.big.bin.part"));
 }

@@ -119,6 +119,8 @@ const char* frame_name(int type);
 // --- sending (zmodem_send.cpp)
 void send_raw(Session& s, uint8_t byte);
 void send_escaped(Session& s, uint8_t byte);
+// send_escaped for each byte of a run, a run of plain bytes at a time.
+void send_escaped_block(Session& s, const uint8_t* data, size_t length);
 void flush(Session& s);
 void send_hex_header(Session& s, int type, const uint8_t header[4]);
 // Headers whose four bytes are a position (or a count, a CRC).

@@ -3,6 +3,7 @@
 // subpacket, so the line gets whole pieces rather than single bytes.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pc/cp437.h"
 #include "transfer/crc16.h"
@@ -58,35 +59,6 @@ bool escaped(uint8_t rule, uint8_t previous) {
   return rule == kEscape || (rule == kAfterAt && (previous & 0x7F) == '@');
 }
 
-// Escapes a run of bytes straight into the session's buffer.
-void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
-  const uint8_t* rules = escape_rules(s);
-  while (length > 0) {
-    const size_t room = (sizeof s.out - s.out_count) / 2;
-    if (room == 0) {
-      flush(s);
-      continue;
-    }
-    const size_t n = std::min(length, room);
-    uint8_t* out = s.out + s.out_count;
-    uint8_t last = s.last_sent;
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t byte = data[i];
-      const uint8_t rule = rules[byte];
-      if (rule != kPlain && escaped(rule, last)) {
-        *out++ = kZdle;
-        byte ^= 0x40;
-      }
-      *out++ = byte;
-      last = byte;
-    }
-    s.out_count = static_cast<size_t>(out - s.out);
-    s.last_sent = last;
-    data += n;
-    length -= n;
-  }
-}
-
 void send_hex(Session& s, uint8_t byte) {
   send_raw(s, static_cast<uint8_t>(kHexDigits[byte >> 4]));
   send_raw(s, static_cast<uint8_t>(kHexDigits[byte & 0x0F]));
@@ -102,6 +74,44 @@ void send_raw(Session& s, uint8_t byte) {
   if (s.out_count == sizeof s.out) flush(s);
   s.out[s.out_count++] = byte;
   s.last_sent = byte;
+}
+
+// Plain runs are found by the table and copied whole; each byte that may
+// need its escape goes as send_escaped sends it, after the byte before it.
+void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
+  const uint8_t* rules = escape_rules(s);
+  while (length > 0) {
+    const size_t room = (sizeof s.out - s.out_count) / 2;
+    if (room == 0) {
+      flush(s);
+      continue;
+    }
+    const size_t n = std::min(length, room);
+    uint8_t* out = s.out + s.out_count;
+    uint8_t last = s.last_sent;
+    for (size_t i = 0; i < n;) {
+      size_t run = i;
+      while (run < n && rules[data[run]] == kPlain) ++run;
+      if (run > i) {
+        std::memcpy(out, data + i, run - i);
+        out += run - i;
+        last = data[run - 1];
+        i = run;
+        if (i == n) break;
+      }
+      uint8_t byte = data[i++];
+      if (escaped(rules[byte], last)) {
+        *out++ = kZdle;
+        byte ^= 0x40;
+      }
+      *out++ = byte;
+      last = byte;
+    }
+    s.out_count = static_cast<size_t>(out - s.out);
+    s.last_sent = last;
+    data += n;
+    length -= n;
+  }
 }
 
 void send_escaped(Session& s, uint8_t byte) {

@@ -1,7 +1,10 @@
 // ZMODEM send of one file: ZFILE and its answers, the data phase with
 // ZCRCG streaming, ZCRCW waits and repositioning, ZEOF; the handshake on
 // the receiver's capabilities; the end of the session.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "pc/cp437.h"
 #include "pc/dos_files.h"
@@ -64,6 +67,40 @@ bool send_zsinit(BatchSender& b) {
   }
   return false;
 }
+
+// The file read 64 KB at a time, a subpacket's bytes taken from what was
+// read: one system call for 64 subpackets instead of one each. A
+// reposition seeks and throws the rest away.
+class ReadAhead {
+ public:
+  explicit ReadAhead(int handle) : handle_(handle), bytes_(kSize) {}
+  void restart() { at_ = count_ = 0; }
+  // Up to `want` bytes from the file's position, fewer only at its end,
+  // as dos_read gives them; -1 on a read error before any byte.
+  int32_t take(uint8_t* out, uint32_t want) {
+    uint32_t done = 0;
+    while (done < want) {
+      if (at_ == count_) {
+        const int32_t got = pc::dos_read(handle_, bytes_.data(), kSize);
+        if (got <= 0) return done > 0 || got == 0 ? static_cast<int32_t>(done) : -1;
+        at_ = 0;
+        count_ = static_cast<uint32_t>(got);
+      }
+      const uint32_t n = std::min(want - done, count_ - at_);
+      std::memcpy(out + done, bytes_.data() + at_, n);
+      at_ += n;
+      done += n;
+    }
+    return static_cast<int32_t>(done);
+  }
+
+ private:
+  static constexpr uint32_t kSize = 64 * 1024;
+  int handle_;
+  std::vector<uint8_t> bytes_;
+  uint32_t at_ = 0;
+  uint32_t count_ = 0;
+};
 
 // What a header seen during the data phase asks of the sender.
 enum class Next { go_on, reposition, file_done, fail };
@@ -153,16 +190,18 @@ FileSent data_phase(BatchSender& b, uint32_t position) {
   int interruptions = 0;
   bool after_reposition = false;
   uint8_t block[kMaxSubpacket];
+  ReadAhead file(f.handle);
   for (;;) {
     if (pc::dos_seek(f.handle, position, 0) != static_cast<int64_t>(position))
       return FileSent::failed;
+    file.restart();
     send_binary_position(b.s, kZdata, position);
     bool at_end = false;
     bool frame_open = true;
     Next next = Next::go_on;
     uint32_t since_wait = 0;
     while (frame_open) {
-      const int32_t got = pc::dos_read(f.handle, block, static_cast<uint32_t>(zmodem_block_length));
+      const int32_t got = file.take(block, static_cast<uint32_t>(zmodem_block_length));
       if (got < 0) return FileSent::failed;
       const auto n = static_cast<uint32_t>(got);
       at_end = n < zmodem_block_length || position + n >= static_cast<uint32_t>(f.length);
