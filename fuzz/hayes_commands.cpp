@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "host/modem/dial_outcome.h"
-#include "host/modem/dial_target.h"
-#include "host/modem/hayes_line_reader.h"
 #include "host/modem/hayes_parser.h"
 #include "host/modem/hayes_results.h"
 #include "host/modem/phonebook.h"

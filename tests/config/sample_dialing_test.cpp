@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/config_block.h"
-#include "host/modem/dial_target.h"
+#include "host/modem/dial_outcome.h"
 
 TEST(SampleSettings, EveryDirectoryNumberIsAPlaceTheModemCanDial) {
   const ConfigBlock b = default_config();

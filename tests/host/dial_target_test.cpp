@@ -1,7 +1,6 @@
 // What the modem dials for a dial string: the tone/pulse modifier is not
 // part of a host name, and a host name is not cut by it; the outcomes a
 // phonebook entry asks for.
-#include "host/modem/dial_target.h"
 
 #include <gtest/gtest.h>
 

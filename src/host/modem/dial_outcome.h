@@ -1,7 +1,7 @@
-// What one dial of a number gives. A phonebook entry may, in front of its
-// host, list result words that successive dials of that number answer,
-// so that a dialer can be tried against every answer a telephone line
-// gives:
+// What an ATD dial string reaches, and what one dial of a number gives.
+// A phonebook entry may, in front of its host, list result words that
+// successive dials of that number answer, so that a dialer can be tried
+// against every answer a telephone line gives:
 //   555 busy,busy,127.0.0.1:2323   first two dials BUSY, then the host
 //   556 no-dialtone                every dial NO DIALTONE
 //   557 busy,ws://127.0.0.1:8182/  a WebSocket (ssh: likewise) after BUSY
@@ -17,6 +17,16 @@
 #include "pc/charsets.h"
 
 namespace host {
+
+// What an ATD dial string reaches: a number from the phonebook, or a
+// host[:port] typed directly ("ATDTbbs.example.org:2323", "ATD10.0.0.2").
+
+// The dial string without the leading tone/pulse modifier (one T or P, as
+// every Hayes modem takes it), the trailing ';' and surrounding spaces.
+std::string_view clean_dial_string(std::string_view dial);
+
+// nullopt: a number that is not in the phonebook, or nothing to dial.
+std::optional<NetAddress> dial_target(std::string_view dial, std::string_view phonebook);
 
 struct DialOutcome {
   std::optional<HayesResult> result;  // answered at once with this word

@@ -4,7 +4,6 @@
 
 #include "host/line/call_target.h"
 #include "host/modem/dial_outcome.h"
-#include "host/modem/dial_target.h"
 #include "host/modem/phonebook.h"
 
 namespace host {

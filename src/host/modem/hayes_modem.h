@@ -12,7 +12,6 @@
 #include "host/line/byte_ring.h"
 #include "host/line/call_line.h"
 #include "host/line/fd_stream.h"
-#include "host/modem/hayes_line_reader.h"
 #include "host/modem/hayes_parser.h"
 #include "host/modem/hayes_profile.h"
 #include "host/modem/hayes_results.h"

@@ -1,8 +1,5 @@
-// The command part of an AT line (what follows "AT"), split into commands.
-// Permissive as the modems that BBS users had: any letter, &-letter,
-// \-letter or %-letter with an optional number is a command, so that the
-// init strings of other modem brands are accepted; the meaning is given
-// by the modem, not here.
+// AT command lines: gathered from the bytes a program sends, then split
+// into commands.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -12,6 +9,31 @@
 
 namespace host {
 
+// Gathers AT command lines from the bytes a program sends to a modem in
+// command mode: waits for "AT" (either case), keeps what follows until the
+// carriage return (S3), applies backspace (S5), and knows "A/" (repeat the
+// last line). Lines are bounded; an overlong one is reported as such.
+class HayesLineReader {
+ public:
+  enum class Event { kNone, kLine, kRepeat, kOverflow };
+  static constexpr size_t kMaxLine = 255;
+
+  // One byte from the program. kLine: line() holds the text after "AT".
+  Event feed(uint8_t byte, uint8_t carriage_return, uint8_t backspace);
+  const std::string& line() const { return line_; }
+  void reset();
+
+ private:
+  enum class State : uint8_t { kIdle, kGotA, kInLine } state_ = State::kIdle;
+  std::string line_;
+  bool overflow_ = false;
+};
+
+// The command part of an AT line (what follows "AT"), split into commands.
+// Permissive as the modems that BBS users had: any letter, &-letter,
+// \-letter or %-letter with an optional number is a command, so that the
+// init strings of other modem brands are accepted; the meaning is given
+// by the modem, not here.
 struct HayesCommand {
   char prefix = 0;                 // 0, '&', '\\', '%' or '+'
   char letter = 0;                 // upper case; for '+' commands the whole text is in `text`
