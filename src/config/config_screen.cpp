@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "config/config_block.h"
-#include "config/port_addresses.h"
-#include "config/preferences_screen.h"
 #include "config/speed_field.h"
 #include "config/table_editor_text.h"
 #include "config/value_lists.h"

@@ -14,12 +14,10 @@
 #include "config/user_settings_file.h"  // one user's own copy of the record
 
 // The configuration screens
-#include "config/config_screen.h"         // ALT-S
+#include "config/config_screen.h"         // ALT-S, the preferences, the port addresses
 #include "config/directory_editor.h"      // the dialing directory's entries
 #include "config/macro_editor.h"          // ALT-M
 #include "config/mouse_command_editor.h"  // the user's mouse commands
-#include "config/port_addresses.h"        // COM1..COM4 addresses and IRQs
-#include "config/preferences_screen.h"    // the user preferences
 #include "config/pulse_settings.h"        // the pulse-dialing timings
 #include "config/table_editor_text.h"     // drawing helpers of the editors
 #include "config/value_lists.h"           // the values SPACE cycles through

@@ -1,11 +1,10 @@
 // The port address panel: COM1..COM4 base address typed in hexadecimal,
 // IRQ 3 or 4 changed with SPACE.
-#include "config/port_addresses.h"
-
 #include <cstdio>
 #include <cstring>
 
 #include "config/config_block.h"
+#include "config/config_screen.h"
 #include "config/value_lists.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"

@@ -1,11 +1,10 @@
 // The user preferences, reached from the last row of the configuration
 // screen: twelve values changed with SPACE, + and -, T and F.
-#include "config/preferences_screen.h"
-
 #include <cstdio>
 #include <cstring>
 
 #include "config/config_block.h"
+#include "config/config_screen.h"
 #include "config/value_lists.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
