@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,17 +51,20 @@ PtyProgram::~PtyProgram() {
 bool PtyProgram::read_until(const std::string& marker, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   char buffer[65536];
-  while (true) {
+  for (bool last_look = false;;) {
     if (auto at = window_.find(marker); at != std::string::npos) {
       window_.erase(0, at + marker.size());  // what follows may hold the next marker
       return true;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now())
-                    .count();
-    if (left <= 0) return false;
+    if (last_look) return false;
+    // Rounded up, and one last look once the time is over: output that is
+    // already there is read, however little time was left.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
+    last_look = left <= 0;
     pollfd pfd{master_, POLLIN, 0};
-    if (poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;
+    if (poll(&pfd, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) continue;
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     total_output_ += static_cast<size_t>(n);
