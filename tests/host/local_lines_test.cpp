@@ -77,6 +77,23 @@ TEST_F(LocalLineTest, PtyCarrierFollowsWhoeverHoldsTheSlave) {
   EXPECT_EQ(wait_child(second), 0);
 }
 
+// The slave opened, a byte sent at once, before the line has looked at
+// the pty again: someone is there, so the byte reaches them (it was
+// dropped as if on a dead wire until the next look, 100 ms later).
+TEST_F(LocalLineTest, PtyByteSentJustAfterTheSlaveIsOpenedArrives) {
+  PtyLine line(loop);
+  ASSERT_EQ(line.open(), "");
+  ASSERT_TRUE(pump_until(loop, [&] { return !line.modem_inputs().dcd; }));
+  const int slave = ::open(line.slave_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(slave, 0);
+  const uint8_t key = 'g';
+  ASSERT_EQ(line.write_room() > 0 ? line.write(&key, 1) : 0u, 1u);
+  char got = 0;
+  EXPECT_TRUE(pump_until(loop, [&] { return ::read(slave, &got, 1) == 1; }));
+  EXPECT_EQ(got, 'g');
+  ::close(slave);
+}
+
 // pty:LINK: a symbolic link names the slave while the line lasts. A link
 // left by a killed run is replaced; any other file at the path is kept and
 // the line refused.

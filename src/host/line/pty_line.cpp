@@ -78,14 +78,32 @@ void PtyLine::slave_gone() {
   if (!recheck_timer_) recheck_timer_ = loop_.add_timer_in(kRecheck_us, [this] { recheck(); });
 }
 
+bool PtyLine::slave_held() const {
+  pollfd p{stream_.fd(), 0, 0};
+  return poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP) == 0;
+}
+
 void PtyLine::recheck() {
   recheck_timer_ = 0;
-  pollfd p{stream_.fd(), 0, 0};
-  if (poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP) == 0) {
+  if (slave_held()) {
     stream_.resume();  // someone has the slave open again
   } else {
     slave_gone();
   }
+}
+
+void PtyLine::look_for_slave() {
+  if (stream_.is_open() && stream_.hung_up() && slave_held()) stream_.resume();
+}
+
+size_t PtyLine::write_room() {
+  look_for_slave();
+  return StreamLine::write_room();
+}
+
+size_t PtyLine::write(const uint8_t* bytes, size_t count) {
+  look_for_slave();
+  return StreamLine::write(bytes, count);
 }
 
 pc::ModemInputs PtyLine::modem_inputs() {

@@ -25,6 +25,8 @@ class PtyLine final : public StreamLine {
   std::string attach_link() const override { return link_made_ ? link_path_ : std::string(); }
 
   pc::ModemInputs modem_inputs() override;
+  size_t write_room() override;
+  size_t write(const uint8_t* bytes, size_t count) override;
 
   // How often a pty that nobody holds is looked at again.
   static constexpr uint64_t kRecheck_us = 100'000;
@@ -32,6 +34,11 @@ class PtyLine final : public StreamLine {
  private:
   void slave_gone();
   void recheck();
+  // True when someone holds the slave now.
+  bool slave_held() const;
+  // Before a byte is dropped on a wire that looks dead: the slave may have
+  // been opened since the last look.
+  void look_for_slave();
 
   std::string make_link();
 
