@@ -158,7 +158,7 @@ TEST_F(MenuTest, ReceiveReplacesOnlyWhenWholeAndNeverThroughALink) {
   const std::string data(128, 'n');
   const uint16_t check = crc16(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   const std::string good = std::string("\x01\x01\xfe") + data + static_cast<char>(check >> 8) +
-                           static_cast<char>(check & 0xFF) + '\x04';
+                           static_cast<char>(check & 0xFF) + "\x04\x04";
   struct Case {
     char protocol;
     const char* name;

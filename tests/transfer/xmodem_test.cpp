@@ -15,6 +15,9 @@
 namespace {
 
 constexpr char kSoh = 1, kEot = 4, kAck = 6, kNak = 0x15, kCan = 0x18;
+// A sender's end: its EOT, and the EOT it sends again for the NAK a
+// receive answers a lone EOT with.
+const std::string kEnd = {kEot, kEot};
 
 std::string block(uint8_t number, const std::string& data, bool crc = true) {
   std::string out;
@@ -78,13 +81,25 @@ TEST_F(XmodemTest, RepeatedAndBadBlocks) {
   const std::string a(128, 'a'), b(128, 'b');
   std::string bad = block(2, b);
   bad[10] ^= 1;
-  line.inject(block(1, a) + block(1, a) + bad + block(2, b) + kEot);
+  line.inject(block(1, a) + block(1, a) + bad + block(2, b) + kEnd);
   EXPECT_EQ(receive(128), 1);
-  EXPECT_EQ(sent(), std::string("C") + kAck + kAck + kNak + kAck + kAck);
+  EXPECT_EQ(sent(), std::string("C") + kAck + kAck + kNak + kAck + kNak + kAck);
   EXPECT_EQ(read_file("got"), a + b);
   EXPECT_EQ(message(), " Réception Terminée"_cp437);
   EXPECT_EQ(text_at(30, 14, 7), "256");
   EXPECT_EQ(text_at(30, 17, 3), "1");
+}
+
+// Block 4 whose SOH the line lost starts with its number, 4, which reads
+// as EOT: the receive refuses it and does not end the file as if whole.
+TEST_F(XmodemTest, ALoneEotFromALostBlockStartDoesNotEndTheFile) {
+  std::string script;
+  for (uint8_t n = 1; n <= 3; ++n) script += block(n, std::string(128, char('a' + n)));
+  script += block(4, std::string(128, 'e')).substr(1);
+  line.inject(script);
+  EXPECT_EQ(receive(128), 0);
+  EXPECT_NE(message(), " Réception Terminée"_cp437);
+  EXPECT_EQ(sent().substr(4), std::string(1, kNak)) << "the lone EOT refused";
 }
 
 TEST_F(XmodemTest, BlockNumbersWrapAndTheLastRepeatStillCounts) {
@@ -93,18 +108,18 @@ TEST_F(XmodemTest, BlockNumbersWrapAndTheLastRepeatStillCounts) {
   for (int n = 1; n <= 257; ++n)
     script += block(static_cast<uint8_t>(n), std::string(128, char(n)));
   script += block(1, std::string(128, char(1)));  // block 257 again, sent as number 1
-  script += kEot;
+  script += kEnd;
   line.inject(script);
   EXPECT_EQ(receive(128), 1);
   EXPECT_EQ(read_file("got").size(), 257u * 128);
   const std::string acks = sent();
-  EXPECT_EQ(acks.find(kNak), std::string::npos);
+  EXPECT_EQ(acks.find(kNak), acks.size() - 2) << "only the lone EOT's";
 }
 
 TEST_F(XmodemTest, ChecksumFallbackAndCancelFromTheServer) {
   // A checksum-only sender: silent through the five "C" attempts (about
   // 40 s).
-  host.at(45'000'000, [this] { line.inject(block(1, std::string(128, 'z'), false) + kEot); });
+  host.at(45'000'000, [this] { line.inject(block(1, std::string(128, 'z'), false) + kEnd); });
   EXPECT_EQ(receive(128), 1);
   EXPECT_EQ(read_file("got"), std::string(128, 'z'));
 
@@ -178,7 +193,7 @@ TEST_F(XmodemTest, WindowMovesAtLeastTwiceASecondThroughLongBlocks) {
     blocks += block(static_cast<uint8_t>(n), data.substr((n - 1) * 1024, 1024));
   line_settings.speed = 9600;
   pace(960);
-  remote(blocks + kEot);
+  remote(blocks + kEnd);
   EXPECT_EQ(receive(1024), 1);
   EXPECT_EQ(read_file("got"), data);
   EXPECT_LE(still_us_, 500'000u) << "receiving";

@@ -121,17 +121,45 @@ int xmodem_receive(int block_size, int handle) {
   int total_errors = 0;
   int32_t received = 0;
   const uint64_t start = transfer_clock_us();
+  // The byte that heads what comes next; `ended` holds the result when
+  // the receive ends on the way.
+  int ended = -1;
+  const auto read_header = [&] {
+    last = wait_byte(2, 10);
+    if (last == kWaitUserAbort) {
+      ended = stopped_by_user(" Transfert abandonné"_cp437);
+    } else if (last < 0) {
+      window.message(" Transfert abandonné"_cp437);
+      delay_ms(2000);
+      alarm_beep(3);
+      ended = 0;
+    } else if (last == kCan) {
+      ended = fail(" Transfert abandonné"_cp437);
+    }
+  };
+  bool eot_refused = false;
   for (;;) {
     if (last == kCan) {
       purge_line();
       line_put(kCan);
       return fail(" Abandon par serveur");
     }
+    // A lone EOT may be a block whose first byte the line lost (block 4's
+    // number then reads as EOT): it is refused once, and only the EOT the
+    // sender sends again for that NAK ends the file.
+    if (last == kEot && !eot_refused) {
+      eot_refused = true;
+      line_put(kNak);
+      read_header();
+      if (ended >= 0) return ended;
+      continue;
+    }
     if (last == kEot) {
       line_put(kAck);
       transfer_end(window, " Réception Terminée"_cp437, 3);
       return 1;
     }
+    eot_refused = false;
     if (last != kSoh && last != kStx) return fail("Rien compris.. Abandon.");
 
     // Number, complement, data and check.
@@ -181,14 +209,7 @@ int xmodem_receive(int block_size, int handle) {
       line_put(kAck);
       window.message(" Bloc déjà reçu."_cp437);
     }
-    last = wait_byte(2, 10);
-    if (last == kWaitUserAbort) return stopped_by_user(" Transfert abandonné"_cp437);
-    if (last < 0) {
-      window.message(" Transfert abandonné"_cp437);
-      delay_ms(2000);
-      alarm_beep(3);
-      return 0;
-    }
-    if (last == kCan) return fail(" Transfert abandonné"_cp437);
+    read_header();
+    if (ended >= 0) return ended;
   }
 }
