@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,31 @@ TEST_F(XmodemTest, SenderStopsAfterItsEleventhRetry) {
   EXPECT_EQ(out.size(), 11u * 133 + 1) << "the first send and ten re-sends";
   EXPECT_EQ(out.back(), kCan);
   EXPECT_EQ(message(), "Trop d'erreurs ! Stop.");
+}
+
+// The send is done once the receiver has acknowledged an EOT, sent again
+// until it does (ten times at most), never on the EOT alone.
+TEST_F(XmodemTest, SenderEndsWellOnlyOnAnAcknowledgedEot) {
+  struct Case {
+    const char* name;
+    std::string answers;  // after "C", one block's ACK
+    int result;
+    int eots;
+    const char* message;
+  } cases[] = {
+      {"acknowledged", std::string(1, kAck), 1, 1, "  Transfert Terminé."_cp437},
+      {"refused once", std::string(1, kNak) + kAck, 1, 2, "  Transfert Terminé."_cp437},
+      {"never acknowledged", std::string(3, kNak), 0, 10, "Aucune réponse à l'EOT"_cp437},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    line.inject(std::string("C") + kAck + c.answers);
+    EXPECT_EQ(send(128, std::string(100, 'e')), c.result);
+    const std::string out = sent();
+    EXPECT_EQ(static_cast<int>(std::count(out.begin() + 133, out.end(), kEot)), c.eots);
+    EXPECT_EQ(message(), c.message);
+    port_flush_rx(kLinePort);
+  }
 }
 
 TEST_F(XmodemTest, SenderPicksChecksumOnNakAndEndsWithEot) {

@@ -21,6 +21,7 @@ constexpr int kStartTimeouts = 5;
 
 constexpr int kMaxRetries = 10;
 constexpr int kMaxErrors = 30;
+constexpr int kEotTries = 10;
 
 const TransferStatusWindow& window = xmodem_window;
 
@@ -72,13 +73,18 @@ int xmodem_send(int block_size, int handle) {
       const int32_t got = pc::dos_read(handle, block + 3, static_cast<uint32_t>(want));
       if (got < 0) return fail_with_cancel("Erreur Lecture fichier!");
       if (got == 0) {
-        line_put(kEot);
-        if (wait_byte(1, 5) != kAck) {
+        // Done only once an EOT is acknowledged: a receive that never took
+        // one drops the file (ours refuses a lone EOT once).
+        for (int tries = 0; tries < kEotTries; ++tries) {
           line_put(kEot);
-          wait_byte(1, 5);
+          const int answer = wait_byte(1, 5);
+          if (answer == kWaitUserAbort) return fail_with_cancel("Abandon Utilisateur.");
+          if (answer == kAck) {
+            transfer_end(window, "  Transfert Terminé."_cp437, 3);
+            return 1;
+          }
         }
-        transfer_end(window, "  Transfert Terminé."_cp437, 3);
-        return 1;
+        return fail_with_cancel("Aucune réponse à l'EOT"_cp437);
       }
       const int size = got > kXmodemBlock ? kYmodemBlock : kXmodemBlock;
       block[0] = size == kYmodemBlock ? kStx : kSoh;
