@@ -197,6 +197,53 @@ class ZmodemReceiverFolder : public ZmodemReceiverScript {
   std::string base;
 };
 
+// A sender that stays silent after its ZNAK until the receiver asks for
+// a position again, then sends the rest of the file from there.
+class AnswerAfterZnak : public StringLink {
+ public:
+  std::string rest;
+  std::string asked;  // the header that brings `rest`
+  int waited_before_asking = -1;
+  void send(const uint8_t* bytes, size_t count) override {
+    StringLink::send(bytes, count);
+    if (waited_before_asking >= 0 || sent.find(asked) == std::string::npos) return;
+    waited_before_asking = waited_tenths;
+    input_.clear();
+    feed(rest);
+  }
+};
+
+// A ZNAK (the sender could not read our last header) is a bare header:
+// the receive asks for its position again at once, without waiting for
+// a subpacket that never comes.
+TEST_F(ZmodemReceiverFolder, AZnakIsAnsweredAtOnce) {
+  send_header(zm::kZfile);
+  const char info[] =
+      "n.txt\0"
+      "10 0 644";
+  send_subpacket(info, sizeof info);
+  send_header(zm::kZdata);
+  zm::send_data(s, reinterpret_cast<const uint8_t*>("hello"), 5, zm::kZcrce);
+  zm::send_hex_position(s, zm::kZnak, 0);
+  AnswerAfterZnak line;
+  line.feed(sender.sent);
+  line.silence(600);  // the sender's own wait for an answer
+  sender.sent.clear();
+  const uint8_t at_five[4] = {5, 0, 0, 0}, at_ten[4] = {10, 0, 0, 0};
+  zm::send_binary_header(s, zm::kZdata, at_five);
+  zm::send_data(s, reinterpret_cast<const uint8_t*>("world"), 5, zm::kZcrce);
+  zm::send_binary_header(s, zm::kZeof, at_ten);
+  zm::send_hex_position(s, zm::kZfin, 0);
+  line.rest = sender.sent + "OO";
+  // The position asked for again after the ZNAK (the first ZRPOS asked for 0).
+  line.asked = hex_header(zm::kZrpos, 5);
+  ZmodemReceiver r;
+  r.s.link = &line;
+  EXPECT_TRUE(zmodem_receive_files(r));
+  EXPECT_EQ(line.waited_before_asking, 0);
+  EXPECT_EQ(read("dl/n.txt"), "helloworld");
+}
+
 // What the folder holds stays as it is: a file of the user's, a link to a
 // file outside or to nowhere, a link at a partial name. Names that all
 // fold to SANSNOM do not replace each other. Each file comes in whole

@@ -4,6 +4,7 @@
 // offer, the cells of the batch window, progress on a paced line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -305,5 +306,33 @@ TEST_F(ZmodemSendScript, OnlyABatchThatWentThroughSaysItEnded) {
         row_text(WatchingLink::kMessageRow, WatchingLink::kMessageCol, WatchingLink::kMessageWidth);
     EXPECT_EQ(message.starts_with(" Transfert Terminé"_cp437), c.sent) << message;
     if (!c.message.empty()) EXPECT_TRUE(message.starts_with(c.message)) << message;
+  }
+}
+
+// The receiver's answer to ZEOF damaged on the way (its CRC broken, or
+// lost): ZEOF goes again and the receiver's next answer ends the file,
+// instead of the whole send failing at its last step.
+TEST_F(ZmodemSendScript, ADamagedAnswerToZeofBringsZeofAgain) {
+  const std::string data = random_bytes(3000, 25);
+  std::string damaged = zrinit(0, false);
+  damaged[damaged.size() - 4] ^= 0x01;  // a hex digit of its CRC
+  struct Case {
+    const char* name;
+    int silence;  // tenths before the receiver's answer comes
+    std::string first;
+  } cases[] = {{"damaged", 0, damaged}, {"lost", 700, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link = WatchingLink{};
+    link.speed_bauds = 57600;
+    link.feed(zrinit(0, false) + header(zm::kZrpos, 0, false));
+    link.silence(5);
+    link.feed(c.first);
+    if (c.silence) link.silence(c.silence);
+    link.feed(zrinit(0, false) + header(zm::kZfin, 0, false));
+    EXPECT_TRUE(send(data));
+    const Decoded d = decode(link.sent);
+    EXPECT_TRUE(d.file == data);
+    EXPECT_EQ(std::count(d.types.begin(), d.types.end(), zm::kZeof), 2);
   }
 }

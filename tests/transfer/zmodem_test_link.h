@@ -33,6 +33,8 @@ class StringLink : public ZmLink {
 
   std::string sent;
   uint32_t speed_bauds = 0;
+  // The tenths of the peer's silences the reader has waited through.
+  int waited_tenths = 0;
 
  protected:
   int read_one(int timeout_tenths) override {
@@ -46,8 +48,10 @@ class StringLink : public ZmLink {
       }
       if (-next > timeout_tenths) {
         next += timeout_tenths;
+        waited_tenths += timeout_tenths;
         return kZmLinkTimeout;
       }
+      waited_tenths -= next;
       input_.pop_front();
     }
   }
@@ -65,7 +69,7 @@ class StringLink : public ZmLink {
   }
   bool source_waiting() override { return !input_.empty() && input_.front() >= 0; }
 
- private:
+ protected:
   std::deque<int> input_;
 };
 

@@ -283,16 +283,13 @@ FileEnd receive_file(ZmodemReceiver& r) {
         }
         break;
       }
+      // A ZNAK is a bare header (the sender could not read ours): the
+      // position goes again at once, no subpacket is awaited after it.
       case kZnak:
       case kTimeout:
         if (--budget < 0) {
           batch_message("  Time-out");
           return FileEnd::failed;
-        }
-        if (type == kZnak) {
-          uint8_t dropped[kMaxSubpacket];
-          size_t length;
-          receive_data(r.s, dropped, sizeof dropped, length);
         }
         break;
       case kZfile: {

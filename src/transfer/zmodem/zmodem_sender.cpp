@@ -26,6 +26,8 @@ constexpr int kHandshakeHeaders = 10;
 constexpr int kZsinitTries = 20;
 constexpr int kClosingTries = 10;
 constexpr int kCommandErrors = 10;
+// Answers to ZEOF that could not be read before the send gives up.
+constexpr int kEofRetries = 10;
 constexpr int kZrinitWaitTenths = 50;
 constexpr int kXoffWaitTenths = 100;
 constexpr int kMaxInterruptions = 3;
@@ -244,9 +246,23 @@ FileSent data_phase(BatchSender& b, uint32_t position) {
     }
     if (!at_end || after_reposition) continue;
     send_binary_position(b.s, kZeof, position);
+    int unread_answers = 0;
     for (bool waiting = true; waiting;) {
       const int type = receive_header(b.s);
       switch (type) {
+        // The answer was damaged or lost on the way: ZEOF goes again, the
+        // receiver answers it again (ZRINIT once it has the file).
+        case kError:
+        case kGarbage:
+        case kZnak:
+        case kTimeout:
+          ++batch_progress.errors;
+          if (++unread_answers > kEofRetries) {
+            close_file(b);
+            return FileSent::failed;
+          }
+          send_binary_position(b.s, kZeof, position);
+          break;
         case kZrpos:
           b.s.link->flush_tx();
           position = b.s.rx_position;
