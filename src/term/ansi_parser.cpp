@@ -308,14 +308,18 @@ bool is_digit(uint8_t byte) {
 // A whole control sequence at the start of `bytes`, ESC [ then digits and
 // ';' only, then a final byte, run in one go from the ground state: the
 // record ends as the byte-by-byte path leaves it. 0 for any other
-// sequence (the byte path takes it) or one the run cuts; the bytes then
-// stored in the record are those the byte path stores there again.
+// sequence (the byte path takes it) or one the run cuts; the bytes and
+// parameters then stored in the record are those the byte path, starting
+// the sequence again, stores there too. Stored straight into the record:
+// parameters gathered aside and copied over as one block made the
+// processor wait for the small stores before it (a tenth of the time).
 size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
   if (count < 3 || bytes[1] != '[') return 0;
   AnsiState& a = ansi_state;
   a.sequence[0] = kAnsiEsc;
   a.sequence[1] = '[';
-  int16_t params[5] = {};
+  int16_t* const params = a.params;
+  for (int k = 0; k < 5; ++k) params[k] = 0;
   int16_t value = 0;
   uint8_t fields = 0, digits = 0, digits_before = 0;
   size_t pos = 2;
@@ -341,7 +345,6 @@ size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
   }
   if (pos >= count || kByteClasses.sequence[bytes[pos]] != kFinal) return 0;
   a.sequence[pos] = bytes[pos];
-  std::copy(params, params + 5, a.params);
   a.param_value = value;
   a.param_fields = fields;
   a.param_digits = digits;
