@@ -20,6 +20,7 @@
 #include "screen/screen.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
 #include "term/terminal.h"
 
@@ -37,7 +38,7 @@ void start_machine() {
   fuzz::start_terminal_machine(host, lines[0]);
   port_close(1);
   for (int port = 1; port <= 4; ++port) pc::uart(port).attach(&lines[port - 1]);
-  apply_terminal_configuration = apply_terminal_settings;
+  serial_links.apply_terminal_configuration = apply_terminal_settings;
   zok_detector.action = no_download;
   zmodem_detector.action = no_download;
 }

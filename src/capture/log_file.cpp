@@ -15,6 +15,7 @@
 #include "pc/machine.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
+#include "serial/serial_links.h"
 
 uint8_t log_state = 0;
 char log_file_name[64] = {};
@@ -193,7 +194,7 @@ void show_log_write_failure(bool disk_full) {
   alarm_beep(2);
   delay_ms(kNoticePauseMs);
   if (own_screen) restore_screen();
-  if (capture_links.status_changed) capture_links.status_changed();
+  redraw_status_line();
 }
 
 void log_dialog() {

@@ -15,17 +15,15 @@
 #include "core/environment_options.h"
 #include "core/greeting.h"
 #include "core/hooks.h"
+#include "core/layer_links.h"
 #include "core/main_loop.h"
-#include "core/mouse_actions.h"
 #include "core/program_paths.h"
-#include "core/short_window.h"
 #include "core/start_screen.h"
 #include "core/status_line.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/dos_files.h"
 #include "pc/line_question.h"
-#include "pc/server_terminal.h"
 #include "pc/video.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
@@ -116,19 +114,7 @@ const std::string& startup_failure_line() {
 int zoka_main(int argc, char** argv) {
   failure_line.clear();
   session_state = SessionState{.emulation = session_state.emulation};
-  line_changed = draw_status_line;
-  command_key = dispatch_command;
-  pc::set_server_terminal_type(terminal_type_name);
-  around_child_program = [](bool before) {
-    if (before)
-      suspend_print_screen_hook();
-    else
-      resume_print_screen_hook();
-  };
-  apply_terminal_configuration = apply_terminal_settings;
-  redraw_status_line = draw_status_line;
-  install_short_window_rules();
-  carrier_flag = &session_state.carrier_seen;
+  link_layers();
   delay_ms(kStartPauseMs);
   if (pc::dos_major_version() < 3)
     return fail(
@@ -175,7 +161,6 @@ int zoka_main(int argc, char** argv) {
   clear_screen(config.terminal_attr);
   set_shell_path(pc::dos_getenv("COMSPEC"));
   apply_zoka_options(pc::dos_getenv("ZOKA"));
-  link_mouse_and_capture();
   if (mouse_reset()) mouse_init();
 
   if (argc >= 3) return run_command_line_send(argc, argv);

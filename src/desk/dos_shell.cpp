@@ -6,6 +6,7 @@
 
 #include "base/session.h"
 #include "capture/capture_links.h"
+#include "desk/desk_links.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "pc/dos_exec.h"
@@ -69,7 +70,7 @@ void dos_shell() {
   set_lines_code(s.start_lines);
   clear_screen(kAttrPlain);
   goto_xy(0, 0);
-  if (capture_links.remove_hooks) capture_links.remove_hooks();
+  if (desk_links.remove_hooks) desk_links.remove_hooks();
 
   const bool interactive = command.text.empty() || command.text == "*";
   if (interactive) command.wait = false;
@@ -81,7 +82,7 @@ void dos_shell() {
     get_key();
   }
 
-  if (capture_links.reinstall_hooks) capture_links.reinstall_hooks();
+  if (desk_links.reinstall_hooks) desk_links.reinstall_hooks();
   set_lines_code(lines_code_of_max_row(saved_max_row));
   s.text_attr = saved_text_attr;
   restore_screen();

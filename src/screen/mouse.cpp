@@ -14,6 +14,7 @@
 #include "pc/mouse_driver.h"
 #include "screen/cells.h"
 #include "screen/screen.h"
+#include "screen/screen_links.h"
 
 uint8_t mouse_in_use = 0;
 uint8_t mouse_shown = 0;
@@ -25,7 +26,6 @@ uint8_t menu_height = 5;
 int16_t menu_last_col = 0;
 int16_t menu_last_row = 0;
 char block_buffer[kBlockLines][kBlockLineSize] = {};
-MouseActions mouse_actions;
 
 namespace {
 
@@ -121,7 +121,7 @@ void mouse_poll() {
     const uint32_t start = tick_count();
     while (mouse_button_down(kLeft)) {
       if (tick_count() - start > kClickTicks) {
-        if (select_block() && mouse_actions.block_selected) mouse_actions.block_selected();
+        if (select_block() && screen_links.block_selected) screen_links.block_selected();
         return;
       }
       // Wakes on the release, or at the next tick to count the hold.
@@ -227,11 +227,11 @@ bool videotex() {
 }
 
 void send_text(const char* text) {
-  if (mouse_actions.send_text) mouse_actions.send_text(text);
+  if (screen_links.send_text) screen_links.send_text(text);
 }
 
 void send_byte(uint8_t byte) {
-  if (mouse_actions.send_byte) mouse_actions.send_byte(byte);
+  if (screen_links.send_byte) screen_links.send_byte(byte);
 }
 
 void send_enter() {

@@ -38,16 +38,6 @@ void mouse_limit_to_terminal();
 // Sets mouse_in_use, the text pointer and its limits, shows it.
 void mouse_init();
 
-// What the mouse does beyond the screen, set by the program at start.
-struct MouseActions {
-  void (*send_text)(const char* text) = nullptr;  // with the '^' and '~' escapes
-  void (*send_byte)(uint8_t byte) = nullptr;
-  void (*block_selected)() = nullptr;  // the block menu
-  void (*run_menu_entry)(int entry) = nullptr;
-  const char* (*menu_label)(int entry) = nullptr;  // 8 characters
-};
-extern MouseActions mouse_actions;
-
 // Click, drag and the command menu; run by the main loop on a button.
 void mouse_poll();
 // Sends the word under the pointer (or ENTER), Minitel key names as keys.

@@ -7,6 +7,7 @@
 #include "screen/cells.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
+#include "screen/screen_links.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int label_col(int index_in_row) {
 }
 
 void draw_label(int entry, uint8_t attr) {
-  const char* label = mouse_actions.menu_label ? mouse_actions.menu_label(entry) : "";
+  const char* label = screen_links.menu_label ? screen_links.menu_label(entry) : "";
   char text[9] = {};
   std::strncpy(text, label, 8);
   const int row = screen_state.max_row - 1 - entry / kEntriesPerRow;
@@ -109,7 +110,7 @@ void mouse_menu() {
     const int j = entry % kEntriesPerRow;
     const int band = entry / kEntriesPerRow;
     char text[9] = {};
-    if (mouse_actions.menu_label) std::strncpy(text, mouse_actions.menu_label(entry), 8);
+    if (screen_links.menu_label) std::strncpy(text, screen_links.menu_label(entry), 8);
     put_text_at(static_cast<uint8_t>(label_col(j)),
                 static_cast<uint8_t>(screen_state.max_row - band - 1), text, menu_attr_selected);
     mouse_show();
@@ -147,5 +148,5 @@ void mouse_menu() {
   set_cursor_visible(true);
   mouse_limit_to_terminal();
   mouse_show();
-  if (chosen >= 0 && mouse_actions.run_menu_entry) mouse_actions.run_menu_entry(chosen);
+  if (chosen >= 0 && screen_links.run_menu_entry) screen_links.run_menu_entry(chosen);
 }

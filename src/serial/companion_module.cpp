@@ -17,6 +17,7 @@
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
 
 namespace {
@@ -75,7 +76,7 @@ void take_back(const CompanionSession& before, const CompanionSession& after) {
   line_settings.v23_active = after.v23;
   ansi_music_active = after.ansi_music;
   companion_kept_value = after.kept_value;
-  if (!command_key) return;
+  if (!serial_links.command_key) return;
   if (after.emulation != before.emulation && after.emulation <= 3)
     run_command_key(kEmulationKeys[after.emulation]);
   if ((after.status_hidden != 0) != (screen_state.status_hidden != 0) &&
@@ -85,7 +86,6 @@ void take_back(const CompanionSession& before, const CompanionSession& after) {
 
 }  // namespace
 
-void (*around_child_program)(bool before) = nullptr;
 uint32_t companion_kept_value = 0;
 
 bool run_companion() {
@@ -102,9 +102,9 @@ bool run_companion() {
 
   port_close(line_settings.port);
   save_screen();
-  if (around_child_program) around_child_program(true);
+  if (serial_links.around_child_program) serial_links.around_child_program(true);
   const pc::ProgramRun run = pc::dos_exec_program(companion_path, args, memory.fd());
-  if (around_child_program) around_child_program(false);
+  if (serial_links.around_child_program) serial_links.around_child_program(false);
   restore_screen();
 
   const bool ok = run.started && run.status == 0;
@@ -120,6 +120,6 @@ bool run_companion() {
     take_back(before, after);
   }
   reopen_line_port();
-  if (line_changed) line_changed();
+  redraw_status_line();
   return ok;
 }

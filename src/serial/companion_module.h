@@ -7,9 +7,5 @@
 // not empty and the modem is a Hayes.
 bool run_companion();
 
-// Around the module's run: `before` true gives the system its Print-Screen
-// service back, false takes it again; set by the start-up.
-extern void (*around_child_program)(bool before);
-
 // The 32-bit value kept for the module from one run to the next.
 extern uint32_t companion_kept_value;

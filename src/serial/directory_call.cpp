@@ -18,6 +18,7 @@
 #include "serial/minitel_modem.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 
 namespace {
 

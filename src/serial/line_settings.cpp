@@ -16,6 +16,7 @@
 #include "serial/kxtel_card.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
 
 LineSettings line_settings{};
@@ -73,8 +74,6 @@ bool line_has_carrier() {
 
 }  // namespace
 
-void (*apply_terminal_configuration)() = nullptr;
-
 bool reopen_line_port() {
   const int port = line_settings.port;
   if (!valid_port(port)) return false;
@@ -117,7 +116,7 @@ void apply_configuration() {
 
   if (!reopen_line_port()) end_on_port_problem();
 
-  if (apply_terminal_configuration) apply_terminal_configuration();
+  if (serial_links.apply_terminal_configuration) serial_links.apply_terminal_configuration();
 }
 
 // Sending a configured text with its escapes: '~' waits half a second,

@@ -24,10 +24,8 @@ extern char* answer_back;
 // Applies the ConfigBlock to the session; opens the line port. On a port
 // that cannot be opened it reports and ends the program with status 1.
 // While a call is in progress only the flags and the video type change.
+// Runs serial_links.apply_terminal_configuration last.
 void apply_configuration();
-// The emulators' part of apply_configuration, run last (start emulation,
-// answer-back text); set by the start-up.
-extern void (*apply_terminal_configuration)();
 
 // Reopens the line port with line_settings.
 bool reopen_line_port();

@@ -12,6 +12,7 @@
 #include "serial/line_settings.h"
 #include "serial/minitel_modem.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ void wait_transmit_drained(int port) {
 
 uint8_t v23_inverted = 0;
 uint8_t saved_local_echo = 0;
-void (*line_changed)() = nullptr;
-void (*command_key)(KeyCode key) = nullptr;
 
 void initialise_modem() {
   if (port_carrier(line_settings.port)) return;  // a connection is already up
@@ -77,7 +76,7 @@ uint8_t server_inversion_request() {
   saved_local_echo = local_echo;
   local_echo = 1;
   v23_inverted = 1;
-  if (line_changed) line_changed();
+  redraw_status_line();
   delay_ms(600);
   return port_rx_ready(port) ? port_get(port) : 0;
 }
@@ -169,6 +168,6 @@ void toggle_v23_inversion() {
     modem_back_to_normal_v23();
   local_echo = saved_local_echo;
   v23_inverted = 0;
-  if (line_changed) line_changed();
+  redraw_status_line();
   delay_ms(600);
 }

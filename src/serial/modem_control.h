@@ -9,16 +9,6 @@
 extern uint8_t v23_inverted;
 // Local echo as it was before the reversal forced it on.
 extern uint8_t saved_local_echo;
-// Called once the V23 channel was reversed or put back, for the status
-// line to show it; set by the start-up.
-extern void (*line_changed)();
-// Runs a command key as if typed (the emulation of a called entry, the
-// emulators' keys); set by the start-up. run_command_key does nothing while
-// it is unset.
-extern void (*command_key)(KeyCode key);
-inline void run_command_key(KeyCode key) {
-  if (command_key) command_key(key);
-}
 
 void initialise_modem();
 // ALT-H: DTR dropped for half a second, then the hang-up string while the

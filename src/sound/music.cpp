@@ -8,6 +8,7 @@
 #include "base/timing.h"
 #include "pc/io_bus.h"
 #include "pc/machine.h"
+#include "sound/sound_links.h"
 #include "sound/tune_player.h"
 
 namespace {
@@ -40,7 +41,6 @@ void speaker_off() {
 // play_tune: the interpreter on the speaker and the millisecond delay, with
 // the ANSI step between commands while the tune plays in the background.
 int16_t tune_background = 0;
-void (*tune_background_step)() = nullptr;
 
 namespace {
 
@@ -60,7 +60,7 @@ class SpeakerTuneOutput : public TuneOutput {
     while (!stopped() && pc::now_us() < deadline) pc::wait_for_event(deadline);
   }
   void before_command() override {
-    if (tune_background == 1 && tune_background_step) tune_background_step();
+    if (tune_background == 1 && sound_links.background_step) sound_links.background_step();
   }
   bool stopped() override {
     if (!stopped_ && stop_ != nullptr && stop_()) {

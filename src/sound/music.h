@@ -12,7 +12,6 @@ extern uint8_t ansi_music_active;     // tunes received in ANSI mode play
 extern int16_t tune_background;
 // What runs between the commands of a background tune (the ANSI emulator
 // sets its step here); nothing when null.
-extern void (*tune_background_step)();
 
 // Square wave of channel 2 on the speaker (0 Hz is taken as silence).
 void speaker_on(uint16_t frequency_hz);

@@ -11,8 +11,8 @@
 #include "screen/cells.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
-#include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "term/ansi_state.h"
 #include "term/line_text.h"
 #include "term/step_preamble.h"
@@ -64,7 +64,7 @@ void send_typed(KeyCode key) {
 bool doorway_key(KeyCode key) {
   if (key == kKeyAltEquals) {
     doorway_mode = 0;
-    emulator_status_changed();
+    redraw_status_line();
     show_doorway_off();
     return true;
   }

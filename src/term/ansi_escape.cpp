@@ -15,6 +15,7 @@
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
 

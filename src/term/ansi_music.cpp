@@ -13,7 +13,7 @@
 #include "base/session.h"
 #include "capture/log_file.h"
 #include "pc/keyboard.h"
-#include "serial/modem_control.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
 #include "term/ansi_state.h"
 #include "term/terminal.h"
@@ -83,7 +83,6 @@ bool collect(TuneText& tune) {
 }
 
 bool play_one(const char* text) {
-  tune_background_step = ansi_step;
   const bool played = play_tune(text, tune_must_stop);
   tune_background = 0;
   return played;

@@ -12,8 +12,8 @@
 #include "pc/cp437.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
-#include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
 #include "term/line_text.h"
 #include "term/qnx.h"
@@ -28,7 +28,6 @@ void set_terminal_mode(uint8_t start_terminal) {
   session_state.emulation = emulation;
   screen_state.fill_attr = emulation == Emulation::kQnx ? &qnx_attr : nullptr;
   screen_state.videotex_palette = emulation == Emulation::kVideotex ? 1 : 0;
-  ascii_echo_step = terminal_step;
 }
 
 const char* terminal_type_name() {
@@ -67,9 +66,6 @@ uint8_t cr_adds_lf = 0;
 uint8_t destructive_motion = 1;
 uint8_t& insert_mode = screen_state.insert_cursor;
 uint8_t doorway_mode = 0;
-
-void (*redraw_status_line)() = nullptr;
-const uint8_t* carrier_flag = nullptr;
 
 uint8_t send_typed_char(uint8_t ch) {
   if (line_settings.data_bits < 8) fold_to_ascii(ch);

@@ -83,12 +83,3 @@ inline void aux_relay() {
 }
 void show_doorway_on();
 void show_doorway_off();
-
-// What the emulators need of the layers above them, set by the start-up:
-// the status line drawn again, and the main loop's carrier flag. Null:
-// nothing runs, no carrier. A command key runs through run_command_key.
-extern void (*redraw_status_line)();
-extern const uint8_t* carrier_flag;
-inline void emulator_status_changed() {
-  if (redraw_status_line) redraw_status_line();
-}

@@ -5,6 +5,7 @@
 #include "serial/line_settings.h"
 #include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "term/terminal.h"
 #include "term/videotex_page.h"
 #include "term/videotex_state.h"
@@ -107,7 +108,7 @@ void escape(uint8_t byte) {
       // The Minitel's own reset: the page cleared, page mode.
       run_command_key(kSelectVideotex);
       videotex_page_mode = 1;
-      emulator_status_changed();
+      redraw_status_line();
       skip(1);
       break;
     case ';':
@@ -159,7 +160,7 @@ void pro2(uint8_t byte) {
   const int first = videotex.first_byte;
   if (byte == 'C' && (first == 'j' || first == 'i')) {
     videotex_page_mode = first == 'j';
-    emulator_status_changed();
+    redraw_status_line();
   } else if ((first == '1' || first == '2') && byte != '~') {
     run_command_key(kSelectAnsi);
   }

@@ -3,11 +3,12 @@
 // codes, accented letters as G2 sequences, F3 (page or scroll mode) and F4
 // (intensity).
 
+#include "base/session.h"
 #include "input/keyboard.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
-#include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "term/step_preamble.h"
 #include "term/terminal.h"
 #include "term/videotex_page.h"
@@ -19,7 +20,7 @@ constexpr uint8_t kIndicatorAttr = 0x70;
 constexpr uint8_t kLastSilentByte = 0x04;  // NUL, SOH, STX, ETX and EOT
 
 void show_connection_indicator() {
-  const uint8_t letter = carrier_flag && *carrier_flag ? 'C' : 'F';
+  const uint8_t letter = session_state.carrier_seen ? 'C' : 'F';
   uint8_t* cell = videotex_cell(kVideotexLastCol - 1, 0);
   if (!cell || cell[0] == letter) return;
   cell[0] = letter;
@@ -119,7 +120,7 @@ bool videotex_translate_key(int key) {
   }
   if (key == kKeyF3) {
     videotex_page_mode = !videotex_page_mode;
-    emulator_status_changed();
+    redraw_status_line();
     return true;
   }
   if (key == kKeyF4) {

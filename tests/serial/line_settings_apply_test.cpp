@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "base/session.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
 #include "support/settings_session.h"
 
@@ -14,7 +15,7 @@ class ApplyTest : public zoka_test::SettingsSession {
     config = default_config();
     static char answer_back_buffer[41];
     answer_back = answer_back_buffer;
-    apply_terminal_configuration = apply_terminal_settings;
+    serial_links.apply_terminal_configuration = apply_terminal_settings;
   }
 };
 

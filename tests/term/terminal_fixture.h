@@ -18,9 +18,10 @@
 #include "pc/video.h"
 #include "screen/screen.h"
 #include "serial/line_settings.h"
-#include "serial/modem_control.h"
 #include "serial/port_driver.h"
+#include "serial/serial_links.h"
 #include "sound/music.h"
+#include "sound/sound_links.h"
 #include "support/sim_host.h"
 #include "support/test_line.h"
 #include "term/terminal.h"
@@ -45,9 +46,9 @@ class TerminalTest : public ::testing::Test {
     destructive_motion = 1;
     answer_back = answer_back_text;
     answer_back_text[0] = 0;
-    command_key = dispatch_command;
-    redraw_status_line = draw_status_line;
-    carrier_flag = &session_state.carrier_seen;
+    serial_links.command_key = dispatch_command;
+    serial_links.status_changed = draw_status_line;
+    sound_links.background_step = ansi_step;
 
     line.set_cts(true);
     line.set_dsr(true);

@@ -3,6 +3,7 @@
 #include "base/fold_ascii.h"
 #include "base/session.h"
 #include "base/timing.h"
+#include "capture/capture_links.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "pc/dos_files.h"
@@ -10,8 +11,6 @@
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"
 #include "transfer/line_output.h"
-
-void (*ascii_echo_step)() = nullptr;
 
 namespace {
 
@@ -51,7 +50,7 @@ void ascii_send(int handle, SendMode mode) {
     if (got <= 0) break;
     for (int32_t i = 0; i < got; ++i) {
       if (escape_pressed()) return stop_by_escape(handle);
-      while (port_rx_ready(port) && ascii_echo_step) ascii_echo_step();
+      while (port_rx_ready(port) && capture_links.terminal_step) capture_links.terminal_step();
       uint8_t byte = buffer[i];
       if (line_settings.data_bits < 8) fold_to_ascii(byte);
       if (byte == kSub || byte == kCr) continue;

@@ -10,9 +10,6 @@
 // Sends the open file and closes it. Escape stops it.
 void ascii_send(int handle, SendMode mode);
 
-// Set by the emulators: one terminal step (shows a received byte).
-extern void (*ascii_echo_step)();
-
 // The pause after a line end at a line speed (the one text sends share).
 inline uint16_t ascii_line_end_delay_ms(uint32_t speed) {
   return line_end_pause_ms(speed);

@@ -1,3 +1,0 @@
-#include "capture/capture_links.h"
-
-CaptureLinks capture_links;
