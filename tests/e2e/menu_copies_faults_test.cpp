@@ -123,22 +123,30 @@ TEST_F(MenuCopies, ACleanLineGivesTheWholeFileEitherWay) {
 // Seeded random damage both ways (flips, drops, CRs) at one byte in
 // 10,000 or one in 1,000, ZOKA_RELAY_SEEDS seeds (2 by default): every
 // transfer ends with an identical file or a reported failure. A failure
-// is an outcome the protocols may give on such a line (at one in 1,000
-// a JMODEM block of a few KB is rarely whole); a wrong file reported good
-// never is. The receiving copy says a file is good by giving it its name
-// (a JMODEM receive's window closes at once), the sending copy by its
-// window's last message.
-class RandomDamage : public MenuCopies,
-                     public ::testing::WithParamInterface<std::tuple<Protocol, size_t>> {};
+// passes because the protocols' retry limits (ten copies of a JMODEM
+// block, the ZMODEM error budgets) can run out on such a line; what may
+// never happen is a wrong file reported good. The receiving copy says a
+// file is good by giving it its name (a JMODEM receive's window closes at
+// once), the sending copy by its window's last message. JMODEM at one in
+// 1,000 sends 16 KB: its sender grows a block by 512 bytes after each one
+// that went at the first try, so on such a line it soon sends blocks that
+// rarely pass whole, and ten refused copies of one end the transfer (a
+// long file nearly always fails there, after minutes of retries).
+// Each protocol and rate is two entries, the odd seeds and the even
+// ones, so that each stays within a test's time and both run together.
+using DamageCase = std::tuple<Protocol, size_t, unsigned>;
+class RandomDamage : public MenuCopies, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(RandomDamage, GivesAnIdenticalFileOrAReportedFailure) {
-  const auto [protocol, one_in] = GetParam();
+  const auto [protocol, one_in, first_seed] = GetParam();
   const char* wanted = std::getenv("ZOKA_RELAY_SEEDS");
   const unsigned seeds = wanted ? static_cast<unsigned>(std::atoi(wanted)) : 2;
-  const std::string data = zoka_test::random_bytes(100'000, 42);
-  int whole = 0, failed = 0, lies = 0;
-  for (unsigned seed = 1; seed <= seeds; ++seed) {
+  const size_t size = protocol == Protocol::jmodem && one_in == 1'000 ? 16'000 : 100'000;
+  const std::string data = zoka_test::random_bytes(size, 42);
+  int whole = 0, failed = 0, lies = 0, runs = 0;
+  for (unsigned seed = first_seed; seed <= seeds; seed += 2, ++runs) {
     SCOPED_TRACE("seed " + std::to_string(seed));
+    const auto start = std::chrono::steady_clock::now();
     pair();
     DamagingRelay relay(answering_port, RelayDamage{.skip = 16, .one_in = one_in, .seed = seed});
     ASSERT_TRUE(transfer(protocol, "r.bin", data, relay.port()))
@@ -151,19 +159,26 @@ TEST_P(RandomDamage, GivesAnIdenticalFileOrAReportedFailure) {
         << (told_received ? " (receiver)" : "") << (told_sent ? " (sender)" : "");
     if (told_good && !identical) ++lies;
     (identical ? whole : failed) += 1;
+    std::printf("seed %u: %s in %lld s\n", seed,
+                identical ? "whole" : (told_good ? "WRONG, REPORTED GOOD" : "reported failure"),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
   }
   std::printf(
-      "%s between copies, 1 in %zu: %d whole, %d reported failures, %d wrong reported "
-      "good, of %u\n",
-      protocol_name(protocol), one_in, whole, failed - lies, lies, seeds);
+      "%s between copies, %zu KB, 1 in %zu, seeds from %u by 2: %d whole, %d reported "
+      "failures, %d wrong reported good, of %d\n",
+      protocol_name(protocol), size / 1000, one_in, first_seed, whole, failed - lies, lies, runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(BetweenCopies, RandomDamage,
                          ::testing::Combine(::testing::Values(Protocol::jmodem, Protocol::zmodem),
-                                            ::testing::Values(size_t{10'000}, size_t{1'000})),
-                         [](const ::testing::TestParamInfo<std::tuple<Protocol, size_t>>& info) {
+                                            ::testing::Values(size_t{10'000}, size_t{1'000}),
+                                            ::testing::Values(1u, 2u)),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
                            return std::string(protocol_name(std::get<0>(info.param))) + "_1_in_" +
-                                  std::to_string(std::get<1>(info.param));
+                                  std::to_string(std::get<1>(info.param)) +
+                                  (std::get<2>(info.param) == 1 ? "_odd_seeds" : "_even_seeds");
                          });
 
 }  // namespace
