@@ -1,11 +1,12 @@
-// Eight bytes a step (slicing by 8): table k gives the register's change
-// for a byte followed by k more, so the eight lookups of a step are
-// independent of each other and only the step's XOR waits on the last.
+// Sixteen bytes a step (slicing by 16): table k gives the register's
+// change for a byte followed by k more, so the sixteen lookups of a step
+// are independent of each other and only the step's XOR waits on the last.
 #include "transfer/crc32.h"
 
 namespace {
 
-using Tables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr size_t kStep = 16;
+using Tables = std::array<std::array<uint32_t, 256>, kStep>;
 
 constexpr Tables make_tables() {
   Tables tables{};
@@ -27,11 +28,11 @@ uint32_t load_le32(const uint8_t* p) {
 }  // namespace
 
 uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t length) {
-  for (; length >= 8; data += 8, length -= 8) {
+  for (; length >= kStep; data += kStep, length -= kStep) {
     const uint32_t low = crc ^ load_le32(data);
-    crc = kTables[7][low & 0xFF] ^ kTables[6][(low >> 8) & 0xFF] ^ kTables[5][(low >> 16) & 0xFF] ^
-          kTables[4][low >> 24] ^ kTables[3][data[4]] ^ kTables[2][data[5]] ^ kTables[1][data[6]] ^
-          kTables[0][data[7]];
+    crc = kTables[15][low & 0xFF] ^ kTables[14][(low >> 8) & 0xFF] ^
+          kTables[13][(low >> 16) & 0xFF] ^ kTables[12][low >> 24];
+    for (size_t i = 4; i < kStep; ++i) crc ^= kTables[kStep - 1 - i][data[i]];
   }
   for (size_t i = 0; i < length; ++i) crc = crc32_update(crc, data[i]);
   return crc;

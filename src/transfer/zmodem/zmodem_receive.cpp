@@ -3,6 +3,7 @@
 // subpackets in the three CRC kinds.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pc/cp437.h"
 #include "transfer/crc16.h"
@@ -39,15 +40,41 @@ constexpr std::array<bool, 256> make_special_in_data(bool all_controls) {
 constexpr std::array<bool, 256> kSpecialSomeControls = make_special_in_data(false);
 constexpr std::array<bool, 256> kSpecialAllControls = make_special_in_data(true);
 
+// Whether eight bytes hold ZDLE, XON or XOFF (with or without bit 7):
+// a byte of the word is zero where it matched (the classic zero-byte
+// test, exact for "any").
+bool word_has_special(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const uint64_t low7 = word & ~kHighs;
+  return has_zero(word ^ (kOnes * kZdle)) | has_zero(low7 ^ (kOnes * kXon)) |
+         has_zero(low7 ^ (kOnes * kXoff));
+}
+
 // Decodes from `bytes` into `out` while it meets plain bytes and ZDLE
 // with a letter that stands for one byte (40h-5Fh, C0h-DFh: never an
 // end, a flow control, a control or ZDLE, so read_unescaped would give
 // the letter less 40h); stops before anything else, and at the end of
 // either buffer. Returns the bytes taken; `made` gets the bytes written.
-size_t decode_plain(const bool* special, const uint8_t* bytes, size_t count, uint8_t* out,
-                    size_t room, size_t& made) {
+// With `words` (no controls escaped) plain stretches go eight bytes at a
+// time; a word holding a special byte is taken byte by byte.
+size_t decode_plain(const bool* special, bool words, const uint8_t* bytes, size_t count,
+                    uint8_t* out, size_t room, size_t& made) {
   size_t i = 0, o = 0;
+  size_t bytewise_until = 0;
   while (i < count && o < room) {
+    if (words && i >= bytewise_until) {
+      while (i + 8 <= count && o + 8 <= room) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word_has_special(word)) break;
+        std::memcpy(out + o, &word, 8);
+        i += 8;
+        o += 8;
+      }
+      bytewise_until = i + 8;
+      if (i == count || o == room) break;
+    }
     const uint8_t c = bytes[i];
     if (!special[c]) {
       out[o++] = c;
@@ -360,7 +387,8 @@ int receive_data(Session& s, uint8_t* buffer, size_t max, size_t& length) {
       size_t waiting;
       const uint8_t* bytes = s.link->buffered(waiting);
       size_t made = 0;
-      const size_t taken = decode_plain(special, bytes, waiting, store + n, room - n, made);
+      const size_t taken =
+          decode_plain(special, !s.escape_controls, bytes, waiting, store + n, room - n, made);
       if (taken > 0) {
         n += made;
         s.rx_partial = n;
