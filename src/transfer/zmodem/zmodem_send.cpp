@@ -76,10 +76,29 @@ void send_raw(Session& s, uint8_t byte) {
   s.last_sent = byte;
 }
 
-// Plain runs are found by the table and copied whole; each byte that may
-// need its escape goes as send_escaped sends it, after the byte before it.
+namespace {
+
+// Whether eight bytes hold one that may need its escape without every
+// control escaped: ZDLE, DLE, XON, XOFF or CR, with or without bit 7 (a
+// byte of the word is zero where it matched: the classic zero-byte test,
+// exact for "any").
+bool word_may_need_escape(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const uint64_t low7 = word & ~kHighs;
+  return has_zero(low7 ^ (kOnes * kZdle)) | has_zero(low7 ^ (kOnes * kDle)) |
+         has_zero(low7 ^ (kOnes * kXon)) | has_zero(low7 ^ (kOnes * kXoff)) |
+         has_zero(low7 ^ (kOnes * kCr));
+}
+
+}  // namespace
+
+// send_escaped for each byte; without every control escaped, plain
+// stretches go eight bytes at a time, and a word that may hold a byte to
+// escape goes byte by byte.
 void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
   const uint8_t* rules = escape_rules(s);
+  const bool words = !s.escape_controls;
   while (length > 0) {
     const size_t room = (sizeof s.out - s.out_count) / 2;
     if (room == 0) {
@@ -89,18 +108,25 @@ void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
     const size_t n = std::min(length, room);
     uint8_t* out = s.out + s.out_count;
     uint8_t last = s.last_sent;
+    size_t bytewise_until = 0;
     for (size_t i = 0; i < n;) {
-      size_t run = i;
-      while (run < n && rules[data[run]] == kPlain) ++run;
-      if (run > i) {
-        std::memcpy(out, data + i, run - i);
-        out += run - i;
-        last = data[run - 1];
-        i = run;
+      if (words && i >= bytewise_until) {
+        const size_t from = i;
+        while (i + 8 <= n) {
+          uint64_t word;
+          std::memcpy(&word, data + i, 8);
+          if (word_may_need_escape(word)) break;
+          std::memcpy(out, &word, 8);
+          out += 8;
+          i += 8;
+        }
+        if (i > from) last = data[i - 1];
+        bytewise_until = i + 8;
         if (i == n) break;
       }
       uint8_t byte = data[i++];
-      if (escaped(rules[byte], last)) {
+      const uint8_t rule = rules[byte];
+      if (rule != kPlain && escaped(rule, last)) {
         *out++ = kZdle;
         byte ^= 0x40;
       }
