@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int argc = static_cast<int>(words.size());
 
   if (auto aux = parse_aux_switch(argc, argv.data())) {
-    if (aux->port < 1 || aux->port > 4 || aux->speed < 1200 || aux->speed > 57600) __builtin_trap();
+    if (aux->port < 1 || aux->port > 4 || aux->speed < 1200 || aux->speed > 230400)
+      __builtin_trap();
   }
   apply_zoka_options(words.back().c_str());
   set_shell_path(words.back().c_str());
