@@ -5,7 +5,6 @@
 #include "core/commands.h"
 #include "core/hooks.h"
 #include "core/mouse_actions.h"
-#include "core/short_window.h"
 #include "core/status_line.h"
 #include "desk/desk_links.h"
 #include "pc/server_terminal.h"

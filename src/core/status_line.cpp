@@ -1,6 +1,7 @@
 // The status line: the bottom row in TTY, ANSI and QNX, the panel beside
-// the Videotex page in Videotex, and ALT-F, which gives the last row to the
-// terminal or takes it back.
+// the Videotex page in Videotex, ALT-F, which gives the last row to the
+// terminal or takes it back, and the row that gives way in a host window
+// one row short.
 #include "core/status_line.h"
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include "base/session.h"
 #include "base/version.h"
 #include "capture/log_file.h"
-#include "core/short_window.h"
 #include "pc/cp437.h"
 #include "pc/host_window.h"
 #include "screen/mouse_hooks.h"
@@ -217,4 +217,30 @@ void toggle_status_line() {
     status_hidden = 1;
   }
   if (mouse) mouse_pointer_show();
+}
+
+// Where the status line goes in a host window one row short.
+bool status_line_over_terminal = false;
+
+namespace {
+
+pc::ShortWindowRow row_giving_way() {
+  if (screen_state.screen_saved) return pc::ShortWindowRow::kEmptier;
+  // The Videotex page needs its 24 rows; its service row gives way.
+  if (session_state.emulation == Emulation::kVideotex) return pc::ShortWindowRow::kFirst;
+  if (status_line_over_terminal && !status_hidden) return pc::ShortWindowRow::kNextToLast;
+  return pc::ShortWindowRow::kLast;
+}
+
+}  // namespace
+
+int rows_for_server() {
+  const int rows = screen_state.max_row + 1;
+  return session_state.emulation == Emulation::kVideotex || status_hidden ? rows : rows - 1;
+}
+
+void install_short_window_rules() {
+  status_line_over_terminal = false;
+  pc::set_short_window_chooser(row_giving_way);
+  pc::set_server_rows_source(rows_for_server);
 }

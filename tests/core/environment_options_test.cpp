@@ -10,7 +10,6 @@
 
 #include "base/session.h"
 #include "config/config_block.h"
-#include "core/program_paths.h"
 #include "screen/screen.h"
 #include "sound/music.h"
 

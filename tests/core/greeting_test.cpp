@@ -1,12 +1,11 @@
 // The dated greeting: which dates draw the box, and what lands in video
 // memory.
-#include "core/greeting.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "core/start_screen.h"
 #include "pc/cp437.h"
 
 namespace {

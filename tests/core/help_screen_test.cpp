@@ -10,7 +10,7 @@
 
 #include "base/session.h"
 #include "commands_fixture.h"
-#include "core/program_paths.h"
+#include "core/environment_options.h"
 #include "pc/cp437.h"
 #include "pc/video.h"
 #include "screen/mouse.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "capture/log_file.h"
-#include "core/short_window.h"
 #include "pc/cp437.h"
 #include "pc/host_window.h"
 #include "pc/video.h"
