@@ -336,3 +336,22 @@ TEST_F(ZmodemSendScript, ADamagedAnswerToZeofBringsZeofAgain) {
     EXPECT_EQ(std::count(d.types.begin(), d.types.end(), zm::kZeof), 2);
   }
 }
+
+// The receiver's ZNAK to a ZFILE it could not read, or its answer to the
+// ZFILE damaged on the way: the ZFILE goes again, and the file follows.
+TEST_F(ZmodemSendScript, AZfileRefusedOrAnswerDamagedGoesAgain) {
+  const std::string data = random_bytes(2000, 26);
+  std::string damaged = header(zm::kZrpos, 0, false);
+  damaged[damaged.size() - 4] ^= 0x01;  // a hex digit of its CRC
+  for (const std::string& answer : {header(zm::kZnak, 0, false), damaged}) {
+    link = WatchingLink{};
+    link.speed_bauds = 57600;
+    link.feed(zrinit(0, false) + answer + header(zm::kZrpos, 0, false));
+    link.silence(5);
+    link.feed(zrinit(0, false) + header(zm::kZfin, 0, false));
+    EXPECT_TRUE(send(data));
+    const Decoded d = decode(link.sent);
+    EXPECT_TRUE(d.file == data);
+    EXPECT_EQ(std::count(d.types.begin(), d.types.end(), zm::kZfile), 2);
+  }
+}

@@ -357,6 +357,15 @@ FileSent zmodem_send_file(BatchSender& b) {
           type = receive_header(b.s);
         }
         continue;
+      // The receiver could not read our ZFILE (its ZNAK), or its answer
+      // came damaged: the ZFILE goes again.
+      case kZnak:
+      case kError:
+      case kGarbage:
+        if (++zrinits > kHandshakeHeaders) return close_file(b), FileSent::failed;
+        send_zfile();
+        type = receive_header(b.s);
+        continue;
       case kZskip:
       case kZferr:
         close_file(b);
