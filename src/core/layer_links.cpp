@@ -7,7 +7,7 @@
 #include "core/mouse_actions.h"
 #include "core/status_line.h"
 #include "desk/desk_links.h"
-#include "pc/server_terminal.h"
+#include "pc/host_window.h"
 #include "screen/screen_links.h"
 #include "serial/line_settings.h"
 #include "serial/port_driver.h"

@@ -5,7 +5,6 @@
 #pragma once
 #include <string>
 
-#include "pc/dos_exec.h"
 #include "pc/dos_program.h"
 
 namespace host {

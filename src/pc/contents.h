@@ -5,14 +5,13 @@
 #pragma once
 
 // Where the PC meets the host
-#include "pc/clipboard.h"        // text offered to the host's clipboard
-#include "pc/host_window.h"      // the host window's rows, the row that gives way
-#include "pc/line_backend.h"     // the wire behind a UART (device, modem, socket, pty...)
-#include "pc/line_question.h"    // a question a line asks during a call
-#include "pc/local_clock.h"      // local time of day in microsecond steps
-#include "pc/machine.h"          // the clock and the service points of host events
-#include "pc/printer.h"          // the printer behind the DOS printer handle
-#include "pc/server_terminal.h"  // the terminal type a server is told
+#include "pc/clipboard.h"      // text offered to the host's clipboard
+#include "pc/host_window.h"    // window rows, the row that gives way, what a server is told
+#include "pc/line_backend.h"   // the wire behind a UART (device, modem, socket, pty...)
+#include "pc/line_question.h"  // a question a line asks during a call
+#include "pc/local_clock.h"    // local time of day in microsecond steps
+#include "pc/machine.h"        // the clock and the service points of host events
+#include "pc/printer.h"        // the printer behind the DOS printer handle
 
 // The board
 #include "pc/bios_data.h"  // BIOS data area fields
@@ -37,7 +36,6 @@
 
 // DOS
 #include "pc/dos.h"             // version, environment, stdout, exit, date and time
-#include "pc/dos_exec.h"        // the command interpreter as a child
 #include "pc/dos_files.h"       // file services over the host file system
 #include "pc/dos_files_host.h"  // their shared helpers (errors, name texts, folding)
-#include "pc/dos_program.h"     // EXEC of a program file, shared memory
+#include "pc/dos_program.h"     // EXEC of a program file, shared memory, the interpreter

@@ -2,7 +2,8 @@
 // can read and write. The child inherits the standard descriptors (the
 // terminal) and the shared memory's descriptor; the program waits for it.
 // A host that draws the screen on the terminal hands the terminal over
-// through its own runner (set_program_runner).
+// through its own runner (set_program_runner). Also the command
+// interpreter run as a child (below).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -49,5 +50,29 @@ class SharedMemory {
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
+
+// DOS child programs: the command interpreter run for one command or on
+// its own. The host runs the child with the terminal handed to it; the
+// emulated PC keeps serving its interrupts (the serial lines fill their
+// rings) until the child has ended.
+struct ChildRun {
+  bool started = false;  // false: the interpreter could not be run
+  int status = -1;       // its exit status when it ran
+  // The host showed the wait prompt itself, over the child's output, and
+  // took the key.
+  bool prompt_shown = false;
+};
+
+// `command` nullptr: the interpreter alone. `notice` (code page 437) is
+// shown before the child starts, where its output goes. `wait_prompt`
+// non-null: a key
+// is waited for before the program takes the terminal back, when the host
+// shows the child's output apart from the emulated screen.
+using ChildRunner = ChildRun (*)(const char* interpreter, const char* command, const char* notice,
+                                 const char* wait_prompt);
+void set_child_runner(ChildRunner runner);
+
+ChildRun dos_run_interpreter(const char* interpreter, const char* command, const char* notice,
+                             const char* wait_prompt);
 
 }  // namespace pc

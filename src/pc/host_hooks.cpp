@@ -1,12 +1,12 @@
 // The points where the host plugs into the emulated PC, each a registration
 // the host makes at start: the printer behind the DOS printer handle
 // (printer.h), the clipboard's writer (clipboard.h), the terminal type a
-// server is told (server_terminal.h) and the runner of DOS child programs
-// (dos_exec.h).
+// server is told (host_window.h) and the runner of DOS child programs
+// (dos_program.h).
 #include "pc/clipboard.h"
-#include "pc/dos_exec.h"
+#include "pc/dos_program.h"
+#include "pc/host_window.h"
 #include "pc/printer.h"
-#include "pc/server_terminal.h"
 
 namespace pc {
 namespace {

@@ -3,7 +3,8 @@
 // (the 80x24 window of most terminals, on the 25-row mode) shows every row
 // but one: the program says which one gives way, the front-end says how
 // many rows it has. The line backends ask how many rows a server may use
-// (the telnet window size, the ssh pty).
+// (the telnet window size, the ssh pty), and which terminal type it is
+// told.
 #pragma once
 #include <cstdint>
 
@@ -28,5 +29,16 @@ ShortWindowRow short_window_row();
 // The rows a server may use; 24 when the program gave no source.
 void set_server_rows_source(int (*rows)());
 int server_rows();
+
+// The terminal type a server is told for the running emulation (telnet
+// TTYPE); the program registers where it comes from. The rows a server may
+// use are server_rows (above); the columns are always 80.
+constexpr int kServerColumns = 80;
+
+// At most kServerTerminalTypeMax characters; "ANSI" until the program
+// registers its own.
+constexpr int kServerTerminalTypeMax = 16;
+const char* server_terminal_type();
+void set_server_terminal_type(const char* (*type)());
 
 }  // namespace pc

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "pc/host_window.h"
-#include "pc/server_terminal.h"
 
 namespace host {
 namespace {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "pc/host_window.h"
-#include "pc/server_terminal.h"
 
 namespace host {
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "pc/host_window.h"
-#include "pc/server_terminal.h"
 
 namespace host {
 
