@@ -3,7 +3,6 @@
 // subpacket, so the line gets whole pieces rather than single bytes.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "pc/cp437.h"
 #include "transfer/crc16.h"
@@ -76,29 +75,12 @@ void send_raw(Session& s, uint8_t byte) {
   s.last_sent = byte;
 }
 
-namespace {
-
-// Whether eight bytes hold one that may need its escape without every
-// control escaped: ZDLE, DLE, XON, XOFF or CR, with or without bit 7 (a
-// byte of the word is zero where it matched: the classic zero-byte test,
-// exact for "any").
-bool word_may_need_escape(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  const auto has_zero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  const uint64_t low7 = word & ~kHighs;
-  return has_zero(low7 ^ (kOnes * kZdle)) | has_zero(low7 ^ (kOnes * kDle)) |
-         has_zero(low7 ^ (kOnes * kXon)) | has_zero(low7 ^ (kOnes * kXoff)) |
-         has_zero(low7 ^ (kOnes * kCr));
-}
-
-}  // namespace
-
-// send_escaped for each byte; without every control escaped, plain
-// stretches go eight bytes at a time, and a word that may hold a byte to
-// escape goes byte by byte.
+// Each byte through the table, written at once; a byte that may need its
+// escape looks at the one before it. (Finding plain runs first and
+// copying them whole, or testing eight bytes at a time, was slower on
+// random data.)
 void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
   const uint8_t* rules = escape_rules(s);
-  const bool words = !s.escape_controls;
   while (length > 0) {
     const size_t room = (sizeof s.out - s.out_count) / 2;
     if (room == 0) {
@@ -108,23 +90,8 @@ void send_escaped_block(Session& s, const uint8_t* data, size_t length) {
     const size_t n = std::min(length, room);
     uint8_t* out = s.out + s.out_count;
     uint8_t last = s.last_sent;
-    size_t bytewise_until = 0;
-    for (size_t i = 0; i < n;) {
-      if (words && i >= bytewise_until) {
-        const size_t from = i;
-        while (i + 8 <= n) {
-          uint64_t word;
-          std::memcpy(&word, data + i, 8);
-          if (word_may_need_escape(word)) break;
-          std::memcpy(out, &word, 8);
-          out += 8;
-          i += 8;
-        }
-        if (i > from) last = data[i - 1];
-        bytewise_until = i + 8;
-        if (i == n) break;
-      }
-      uint8_t byte = data[i++];
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t byte = data[i];
       const uint8_t rule = rules[byte];
       if (rule != kPlain && escaped(rule, last)) {
         *out++ = kZdle;
