@@ -14,7 +14,6 @@
 #include "core/exit_dialog.h"
 #include "core/help_screen.h"
 #include "core/line_notice.h"
-#include "core/line_settings_dialog.h"
 #include "core/status_line.h"
 #include "desk/clock_screen.h"
 #include "desk/dos_shell.h"

@@ -1,5 +1,6 @@
 // The command-key actions that take more than one call, each run by
-// dispatch_command (and some by configure_all).
+// dispatch_command (and some by configure_all), and the two dialogs of
+// the line keys.
 #pragma once
 #include <cstdint>
 
@@ -28,3 +29,10 @@ void call_line_again();
 
 // ALT-= in ANSI: DoorWay mode on.
 void enter_doorway_mode();
+
+// ALT-P: the session's port, speed and character format, changed without
+// touching the settings record.
+void line_parameters_dialog();
+
+// The dialing directory (ALT-D without companion module).
+void directory_dialog();

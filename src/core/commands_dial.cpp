@@ -2,7 +2,6 @@
 // directory. ALT-G: the line's own call placed again.
 #include "base/session.h"
 #include "core/commands_actions.h"
-#include "core/directory_dialog.h"
 #include "screen/mouse.h"
 #include "screen/mouse_hooks.h"
 #include "screen/screen.h"

@@ -1,8 +1,6 @@
 // ALT-D: the sixteen entries of the directory on one screen, chosen by
 // key, arrow, Enter or mouse; M dials by hand, R edits, T sets the pulse
 // timings.
-#include "core/directory_dialog.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include "config/directory_editor.h"
 #include "config/pulse_settings.h"
 #include "config/speed_field.h"
+#include "core/commands_actions.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"

@@ -1,10 +1,9 @@
 // ALT-P: the session's port, speed and character format, changed without
 // touching the settings record.
-#include "core/line_settings_dialog.h"
-
 #include <cstdio>
 
 #include "config/value_lists.h"
+#include "core/commands_actions.h"
 #include "input/keyboard.h"
 #include "pc/cp437.h"
 #include "screen/screen.h"

@@ -1,6 +1,5 @@
 // ALT-P: the session's port, speed and format.
-#include "core/line_settings_dialog.h"
-
+#include "core/commands_actions.h"
 #include "support/settings_session.h"
 
 using zoka_test::screen_text;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "config/config_block.h"
-#include "core/line_settings_dialog.h"
+#include "core/commands_actions.h"
 #include "host/clock.h"
 #include "host/event_loop.h"
 #include "host/line/tty_line.h"

@@ -1,4 +1,0 @@
-// The dialing directory (ALT-D without companion module).
-#pragma once
-
-void directory_dialog();
