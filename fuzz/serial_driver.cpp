@@ -15,6 +15,7 @@
 #include "pc/machine.h"
 #include "pc/uart.h"
 #include "serial/port_driver.h"
+#include "serial/port_lines_internal.h"
 
 namespace {
 

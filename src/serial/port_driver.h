@@ -7,38 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pc/cpu.h"
 #include "pc/line_backend.h"
-#include "pc/machine.h"
-
-struct PortState {
-  uint8_t vector;
-  uint8_t irq_bit;
-  uint8_t irq_enable_mask;
-  uint8_t eoi;
-  void (*handler)();
-  void (*saved_vector)();
-  uint32_t saved_speed;  // wide enough for 115200 and 230400
-  uint8_t saved_lcr, saved_ier, saved_mcr;
-  uint8_t saved_pic_mask;
-  uint8_t is_open;
-  uint8_t flow_mode;
-  uint8_t rts_control;
-  // The receive queue filled up: the handler leaves received bytes in the
-  // UART (its receive interrupt off), so that a line that can wait holds
-  // them back, until the program has taken the queue down to rx_high.
-  uint8_t rx_held;
-  uint16_t io_data, io_ier, io_iir, io_lcr, io_mcr, io_lsr, io_msr;
-  uint8_t* tx_buffer;
-  uint16_t tx_size, tx_tail, tx_head, tx_count;
-  uint8_t* rx_buffer;
-  uint16_t rx_size, rx_high, rx_tail, rx_head, rx_count;
-  // Slots of rx_buffer: rx_size + 1, the extra one for a byte pushed back
-  // into a full queue.
-  uint32_t rx_slots;
-};
-
-extern PortState port_table[5];  // index 1..4
 
 bool port_open(int port, uint32_t speed, uint8_t parity, uint8_t data_bits, uint8_t stop_bits,
                uint16_t tx_queue_size, uint16_t rx_queue_size);
@@ -50,8 +19,8 @@ bool port_is_open(int port);
 // rest is not queued, rather than freezing the program.
 void port_put(int port, uint8_t byte);
 void port_put_text(int port, const char* text);
-// Inline below: the terminal and the transfers call it for every byte.
-inline uint8_t port_get(int port);
+// The next received byte; 0 when none is queued or the port is closed.
+uint8_t port_get(int port);
 // The bulk forms of port_get and port_put, for code that moves blocks.
 // port_get_block takes up to `max` queued bytes, never waits, and leaves
 // RTS as that many port_get calls would. port_put_block queues as many of
@@ -77,7 +46,17 @@ bool port_wait_tx_room(int port, size_t bytes, const std::function<bool()>& stop
 size_t port_write_all(int port, const uint8_t* bytes, size_t count,
                       const std::function<bool()>& stop = {});
 void port_unget(int port, uint8_t byte);
-inline bool port_rx_ready(int port);
+// The program polls this in its loops: an empty answer is where it would
+// otherwise wait, so the machine gets a (rate-limited) service point.
+bool port_rx_ready(int port);
+// Bytes in the receive queue (0 when closed), the count at which RTS goes
+// down on a port that controls it, and how many bytes port_unget could
+// still push back (0 when closed).
+uint16_t port_rx_pending(int port);
+uint16_t port_rx_high_mark(int port);
+size_t port_rx_room(int port);
+// The transmit queue's size (0 when closed).
+uint16_t port_tx_size(int port);
 uint16_t port_tx_free(int port);
 uint16_t port_tx_pending(int port);
 void port_flush_tx(int port);
@@ -92,34 +71,6 @@ void port_set_address(int port, uint16_t base, uint8_t irq);
 uint16_t port_base_address(int port);
 int port_irq(int port);
 void setup_flow_control(int port);
-
-// What the inline port_get leaves to the driver's files: an empty or
-// closed port, a held receive, and a count at or above the RTS threshold.
-uint8_t port_get_rts_or_empty(int port);
-
-inline bool port_is_readable(int port) {
-  return port >= 1 && port <= 4 && port_table[port].is_open != 0;
-}
-
-inline uint8_t port_get(int port) {
-  if (!port_is_readable(port)) return 0;
-  PortState& p = port_table[port];
-  if (p.rx_count == 0 || p.rx_held || (p.rts_control && p.rx_count - 1 >= p.rx_high))
-    return port_get_rts_or_empty(port);
-  const uint8_t byte = p.rx_buffer[p.rx_tail];
-  p.rx_tail = static_cast<uint16_t>(p.rx_tail + 1u == p.rx_slots ? 0 : p.rx_tail + 1u);
-  pc::InterruptsOff interrupts_off;
-  --p.rx_count;
-  return byte;
-}
-
-// The program polls this in its loops: an empty answer is where it would
-// otherwise wait, so the machine gets a (rate-limited) service point.
-inline bool port_rx_ready(int port) {
-  if (!port_is_readable(port)) return false;
-  if (port_table[port].rx_count == 0) pc::service_point();
-  return port_table[port].rx_count > 0;
-}
 
 // The wire behind a port of the driver, for what only the line itself can
 // tell or do (why a call failed, where another program attaches, calling

@@ -6,6 +6,36 @@
 
 #include "serial/port_driver.h"
 
+// The state of each port, seen only by the driver's files (and its tests).
+struct PortState {
+  uint8_t vector;
+  uint8_t irq_bit;
+  uint8_t irq_enable_mask;
+  uint8_t eoi;
+  void (*handler)();
+  void (*saved_vector)();
+  uint32_t saved_speed;  // wide enough for 115200 and 230400
+  uint8_t saved_lcr, saved_ier, saved_mcr;
+  uint8_t saved_pic_mask;
+  uint8_t is_open;
+  uint8_t flow_mode;
+  uint8_t rts_control;
+  // The receive queue filled up: the handler leaves received bytes in the
+  // UART (its receive interrupt off), so that a line that can wait holds
+  // them back, until the program has taken the queue down to rx_high.
+  uint8_t rx_held;
+  uint16_t io_data, io_ier, io_iir, io_lcr, io_mcr, io_lsr, io_msr;
+  uint8_t* tx_buffer;
+  uint16_t tx_size, tx_tail, tx_head, tx_count;
+  uint8_t* rx_buffer;
+  uint16_t rx_size, rx_high, rx_tail, rx_head, rx_count;
+  // Slots of rx_buffer: rx_size + 1, the extra one for a byte pushed back
+  // into a full queue.
+  uint32_t rx_slots;
+};
+
+extern PortState port_table[5];  // index 1..4
+
 namespace port_driver {
 
 constexpr uint16_t kPicCommand = 0x20;

@@ -140,7 +140,11 @@ size_t port_write_all(int port, const uint8_t* bytes, size_t count,
   return queued;
 }
 
-uint8_t port_get_rts_or_empty(int port) {
+namespace {
+
+// What port_get's quick path leaves here: an empty or closed port, a held
+// receive, and a count at or above the RTS threshold.
+uint8_t get_rts_or_empty(int port) {
   if (!open_port(port)) return 0;
   PortState& p = port_table[port];
   if (p.rx_count == 0) return 0;
@@ -155,6 +159,42 @@ uint8_t port_get_rts_or_empty(int port) {
     pc::outb(p.io_mcr, p.rx_count > p.rx_high ? kMcrDtrOut2 : kMcrDtrRtsOut2);
   resume_receive_if_room(p);
   return byte;
+}
+
+}  // namespace
+
+uint8_t port_get(int port) {
+  if (!open_port(port)) return 0;
+  PortState& p = port_table[port];
+  if (p.rx_count == 0 || p.rx_held || (p.rts_control && p.rx_count - 1 >= p.rx_high))
+    return get_rts_or_empty(port);
+  const uint8_t byte = p.rx_buffer[p.rx_tail];
+  p.rx_tail = static_cast<uint16_t>(p.rx_tail + 1u == p.rx_slots ? 0 : p.rx_tail + 1u);
+  pc::InterruptsOff interrupts_off;
+  --p.rx_count;
+  return byte;
+}
+
+bool port_rx_ready(int port) {
+  if (!open_port(port)) return false;
+  if (port_table[port].rx_count == 0) pc::service_point();
+  return port_table[port].rx_count > 0;
+}
+
+uint16_t port_rx_pending(int port) {
+  return open_port(port) ? port_table[port].rx_count : 0;
+}
+
+uint16_t port_rx_high_mark(int port) {
+  return open_port(port) ? port_table[port].rx_high : 0;
+}
+
+size_t port_rx_room(int port) {
+  return open_port(port) ? port_table[port].rx_slots - port_table[port].rx_count : 0;
+}
+
+uint16_t port_tx_size(int port) {
+  return open_port(port) ? port_table[port].tx_size : 0;
 }
 
 size_t port_get_block(int port, uint8_t* buffer, size_t max) {

@@ -38,7 +38,7 @@ size_t line_bytes_gone(size_t queued) {
 bool wait_line_sent(size_t queued, const std::function<void(size_t)>& follow,
                     const std::function<bool()>& stop) {
   const int port = line_settings.port;
-  if (port_is_open(port) && !port_wait_tx_room(port, port_table[port].tx_size, [&] {
+  if (port_is_open(port) && !port_wait_tx_room(port, port_tx_size(port), [&] {
         follow(line_bytes_gone(queued));
         return stop && stop();
       }))

@@ -165,7 +165,7 @@ TEST_F(NothingLost, EveryStatusRequestAnsweredAfterTheHelpScreen) {
   const uint64_t opened_ms = h->now_ms();
   ASSERT_TRUE(run_until_real([&] { return h->now_ms() - opened_ms >= 3000; }));
   // The stream outgrew what the queue takes before RTS goes down.
-  EXPECT_GT(port_table[kLinePort].rx_count, port_table[kLinePort].rx_high);
+  EXPECT_GT(port_rx_pending(kLinePort), port_rx_high_mark(kLinePort));
   h->type("\x1b");  // any key closes the help screen
   ASSERT_TRUE(run_until_logged(stream.size()));
   EXPECT_TRUE(logged() == stream);

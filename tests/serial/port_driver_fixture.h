@@ -13,6 +13,7 @@
 #include "pc/pic.h"
 #include "pc/uart.h"
 #include "serial/port_driver.h"
+#include "serial/port_lines_internal.h"
 #include "support/sim_host.h"
 #include "support/test_line.h"
 

@@ -67,7 +67,7 @@ TEST_F(TtyReceiveTest, OneStepTakesAGlyphAndTheGlyphsBehindIt) {
     pc::pump_now();
     tty_step();
     EXPECT_EQ(row_text(0, c.col, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
-    EXPECT_EQ(port_table[kLinePort].rx_count, c.left);
+    EXPECT_EQ(port_rx_pending(kLinePort), c.left);
   }
   insert_mode = 0;
 }

@@ -41,7 +41,7 @@ class ZokTest : public ScriptedLineTest {
       // No faster than the program reads, as flow control would hold a
       // real remote.
       if (paced_ || line.waiting() > 0 || delivered_ >= remote_.size() ||
-          port_table[kLinePort].rx_count > 1024)
+          port_rx_pending(kLinePort) > 1024)
         return false;
       const size_t piece = std::min<size_t>(512, remote_.size() - delivered_);
       line.inject(remote_.substr(delivered_, piece));

@@ -101,11 +101,10 @@ uint32_t ZmPortLink::speed() {
 void ZmPortLink::give_back() {
   size_t count = 0;
   const uint8_t* bytes = recorded(count);
-  const PortState& p = port_table[port_];
   // The record is far smaller than the queue, which the receive kept
   // nearly empty; were the queue too full, the oldest recorded bytes would
   // be the ones left out, so that the order stays whole.
-  const size_t room = port_is_readable(port_) ? p.rx_slots - p.rx_count : 0;
+  const size_t room = port_rx_room(port_);
   for (size_t i = count; i > 0 && count - i < room; --i) port_unget(port_, bytes[i - 1]);
   stop_recording();
 }
