@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The row mode changes now and then (any count, 255 and 0 included).
     if (data[offset - used - 1] % 5 == 0) {
       fuzzed_rows = data[offset - used - 1] * 3 % 300;
-      const std::string report = codec.window_change();
+      const std::string report = codec.later_reports();
       if (report.size() > host::TelnetCodec::kMaxReportBytes) abort();
       replies += report;
     }

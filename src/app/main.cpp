@@ -26,11 +26,16 @@
 #include "host/terminal/terminal_frontend.h"
 #include "pc/cp437.h"
 #include "pc/dos.h"
+#include "pc/host_window.h"
 #include "pc/machine.h"
 #include "pc/printer.h"
 #include "pc/uart.h"
+#include "term/terminal.h"
 
 namespace {
+
+// The emulation the command line asks for (-1: the settings').
+int command_line_emulation = -1;
 
 // The path of the running executable as the kernel knows it: start-up
 // finds the program image and the companion module beside it from there,
@@ -130,6 +135,13 @@ int main(int raw_argc, char** raw_argv) {
   // session goes on without a port that failed (unless it is the line
   // port): it waits first, as for the auxiliary switch's line, so that the
   // line can be read.
+  // Lines opened now may be asked their terminal type before start-up has
+  // chosen the emulation: an rlogin opening names the one the command line
+  // asks for, a telnet answer waits for the choice.
+  command_line_emulation = call.emulation;
+  pc::set_server_terminal_type([]() -> const char* {
+    return command_line_emulation >= 0 ? terminal_type_name_of(command_line_emulation) : nullptr;
+  });
   host::PortBackends backends;
   const std::vector<std::string> port_failures = backends.attach_from_environment(loop);
   for (const std::string& line : port_failures) print_error(line);

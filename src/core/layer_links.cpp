@@ -51,7 +51,8 @@ void link_layers() {
       .remove_hooks = restore_interrupt_hooks,
       .reinstall_hooks = install_interrupt_hooks,
   };
-  // The emulated PC's registrations of the program.
-  pc::set_server_terminal_type(terminal_type_name);
+  // The emulated PC's registrations of the program. The terminal type is
+  // told once the settings and the command line have chosen the emulation.
+  pc::set_server_terminal_type([]() -> const char* { return nullptr; });
   install_short_window_rules();
 }

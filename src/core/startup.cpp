@@ -21,6 +21,7 @@
 #include "pc/cp437.h"
 #include "pc/dos.h"
 #include "pc/dos_files.h"
+#include "pc/host_window.h"
 #include "pc/line_question.h"
 #include "pc/video.h"
 #include "screen/mouse.h"
@@ -154,6 +155,7 @@ int zoka_main(int argc, char** argv) {
       session_start.attach_line && session_start.attach_line(line_settings.port);
   if (session_start.emulation >= 0)
     set_terminal_mode(static_cast<uint8_t>(session_start.emulation));
+  pc::set_server_terminal_type(terminal_type_name);
 
   install_interrupt_hooks();
   clear_screen(config.terminal_attr);

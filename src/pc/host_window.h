@@ -36,7 +36,8 @@ int server_rows();
 constexpr int kServerColumns = 80;
 
 // At most kServerTerminalTypeMax characters; "ANSI" until the program
-// registers its own.
+// registers its own. Null while the session's emulation is not chosen yet
+// (a line opened first, at start): a telnet answer then waits for it.
 constexpr int kServerTerminalTypeMax = 16;
 const char* server_terminal_type();
 void set_server_terminal_type(const char* (*type)());

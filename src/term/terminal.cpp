@@ -31,17 +31,12 @@ void set_terminal_mode(uint8_t start_terminal) {
 }
 
 const char* terminal_type_name() {
-  switch (session_state.emulation) {
-    case Emulation::kAnsi:
-      return "ANSI";
-    case Emulation::kVideotex:
-      return "MINITEL";
-    case Emulation::kQnx:
-      return "QNX";
-    case Emulation::kTty:
-      break;
-  }
-  return "DUMB";
+  return terminal_type_name_of(static_cast<int>(session_state.emulation));
+}
+
+const char* terminal_type_name_of(int emulation) {
+  constexpr const char* kNames[] = {"DUMB", "ANSI", "MINITEL", "QNX"};
+  return kNames[emulation >= 0 && emulation <= 3 ? emulation : 0];
 }
 
 void apply_terminal_settings() {

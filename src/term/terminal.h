@@ -13,8 +13,10 @@
 // Sets session_state.emulation and what goes with it (the erase attribute,
 // the Videotex palette): 0 TTY, 1 ANSI, 2 VIDEOTEX, 3 QNX, others TTY.
 void set_terminal_mode(uint8_t start_terminal);
-// The terminal type a server is told for the running emulation ("ANSI").
+// The terminal type a server is told for the running emulation ("ANSI"),
+// and for emulation 0 TTY .. 3 QNX.
 const char* terminal_type_name();
+const char* terminal_type_name_of(int emulation);
 // The start emulation and the answer-back text from the settings record.
 void apply_terminal_settings();
 

@@ -41,6 +41,18 @@ TEST(CommandLineCallInTmux, RloginLogsTheUserInAndTellsTheWindow) {
   EXPECT_TRUE(session.wait_for("hello")) << session.capture();
 }
 
+TEST(CommandLineCallInTmux, RloginOpeningNamesTheEmulationAskedFor) {
+  for (const auto& [option, terminal] :
+       {std::pair{"--tty", "dumb/38400"}, std::pair{"--qnx", "qnx/38400"}}) {
+    SCOPED_TRACE(option);
+    zoka_test::RloginServer server;
+    TmuxSession session(zoka_test::zoka_binary() + " " + option +
+                        " rlogin://jo@127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(session.wait_for("Bonjour jo")) << session.capture();
+    EXPECT_EQ(server.opening().terminal, terminal);
+  }
+}
+
 TEST(CommandLineCallInTmux, WebSocketGatewayInVideotex) {
   zoka_test::WsServer server;
   if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();

@@ -56,4 +56,33 @@ TEST(TelnetTerminalInTmux, TerminalTypeAndWindowSizeFollowTheRowMode) {
   EXPECT_TRUE(wait_for_report(server, kWindowSize, window(24))) << session.capture();
 }
 
+// BBS software asks the terminal type once, as soon as the client agrees
+// to tell it: a line called from the command line is connected before the
+// emulation is chosen, and its first answer must still name the emulation
+// the session starts in.
+TEST(TelnetTerminalInTmux, FirstTerminalTypeNamesTheStartEmulation) {
+  struct Case {
+    std::string option, type;
+  };
+  for (const Case& c : {Case{"", "ANSI"}, Case{"--tty ", "DUMB"}, Case{"--videotex ", "MINITEL"},
+                        Case{"--qnx ", "QNX"}}) {
+    SCOPED_TRACE(c.type);
+    TelnetServer server({.ask_window = true, .greeting = "Bienvenue\r\n"});
+    TmuxSession session(zoka_test::zoka_binary() + " " + c.option + "telnet://" + server.address());
+    ASSERT_TRUE(server.wait_for_subnegotiations(1));
+    std::string first;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (first.empty() && std::chrono::steady_clock::now() < deadline) {
+      const auto reports = server.subnegotiations();
+      for (const auto& report : reports)
+        if (report.option == kTerminalType) {
+          first = report.payload;
+          break;
+        }
+      if (first.empty()) server.wait_for_subnegotiations(reports.size() + 1);
+    }
+    EXPECT_EQ(first, std::string(1, '\0') + c.type) << session.capture();
+  }
+}
+
 }  // namespace

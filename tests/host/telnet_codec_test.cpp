@@ -151,23 +151,42 @@ TEST_F(TelnetTerminal, TerminalTypeIsTheRunningEmulationsAtEachRequest) {
   EXPECT_EQ(decode(codec, send).replies, "");
 }
 
+// Asked before the program knows its emulation: answered once it does, and
+// not at all when the server took its request back meanwhile.
+TEST_F(TelnetTerminal, TerminalTypeAskedTooEarlyIsAnsweredOnceKnown) {
+  const std::string send = bytes({kIac, kSb, kTtype, kTtypeSend, kIac, kSe});
+  const std::string is_ansi = bytes({kIac, kSb, kTtype, kTtypeIs}) + "ANSI" + bytes({kIac, kSe});
+  for (const bool withdrawn : {false, true}) {
+    SCOPED_TRACE(withdrawn);
+    TelnetCodec codec;
+    decode(codec, bytes({kIac, kDo, kTtype}));
+    type = nullptr;
+    EXPECT_EQ(decode(codec, send).replies, "");
+    EXPECT_EQ(codec.later_reports(), "");
+    if (withdrawn) decode(codec, bytes({kIac, kDont, kTtype}));
+    type = "ANSI";
+    EXPECT_EQ(codec.later_reports(), withdrawn ? "" : is_ansi);
+    EXPECT_EQ(codec.later_reports(), "");
+  }
+}
+
 TEST_F(TelnetTerminal, WindowSizeIsToldAgainOnlyWhenTheRowsChange) {
   TelnetCodec codec;
   rows = 27;
-  EXPECT_EQ(codec.window_change(), "");  // not asked for yet
+  EXPECT_EQ(codec.later_reports(), "");  // not asked for yet
   EXPECT_EQ(decode(codec, bytes({kIac, kDo, kNaws})).replies,
             bytes({kIac, kWill, kNaws, kIac, kSb, kNaws, 0, 80, 0, 27, kIac, kSe}));
-  EXPECT_EQ(codec.window_change(), "");
+  EXPECT_EQ(codec.later_reports(), "");
   rows = 49;
-  EXPECT_EQ(codec.window_change(), bytes({kIac, kSb, kNaws, 0, 80, 0, 49, kIac, kSe}));
-  EXPECT_EQ(codec.window_change(), "");
+  EXPECT_EQ(codec.later_reports(), bytes({kIac, kSb, kNaws, 0, 80, 0, 49, kIac, kSe}));
+  EXPECT_EQ(codec.later_reports(), "");
   // A 255 in the report is doubled as in data; a count past one byte's
   // reach is held at 255.
   rows = 300;
-  EXPECT_EQ(codec.window_change(), bytes({kIac, kSb, kNaws, 0, 80, 0, 255, 255, kIac, kSe}));
+  EXPECT_EQ(codec.later_reports(), bytes({kIac, kSb, kNaws, 0, 80, 0, 255, 255, kIac, kSe}));
   decode(codec, bytes({kIac, kDont, kNaws}));
   rows = 24;
-  EXPECT_EQ(codec.window_change(), "");
+  EXPECT_EQ(codec.later_reports(), "");
 }
 
 TEST(TelnetCodecTest, DataKeepsEscapedIacAndSkipsCommandsAndSubnegotiation) {

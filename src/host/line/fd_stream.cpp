@@ -29,7 +29,7 @@ void FdStream::open(int fd, TelnetCodec* codec) {
   if (codec_)
     window_hook_ = loop_.add_pre_poll_hook([this](uint64_t) {
       if (fd_ >= 0 && !hung_up_ && tx_.room() >= TelnetCodec::kMaxReportBytes) {
-        const std::string report = codec_->window_change();
+        const std::string report = codec_->later_reports();
         if (!report.empty()) write_raw(report);
       }
       return kNoDeadline;

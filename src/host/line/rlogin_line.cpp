@@ -41,7 +41,10 @@ void RloginLine::start_connect(const NetAddress&, Connected done) {
 
 void RloginLine::send_opening() {
   const std::string local = local_login_name();
-  std::string terminal = pc::server_terminal_type();
+  // The opening goes out at once: before the emulation is chosen, the
+  // settings' usual one.
+  const char* type = pc::server_terminal_type();
+  std::string terminal = type ? type : "ANSI";
   for (char& c : terminal) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   stream_.write_raw(
       rlogin_opening(local, target_.user.empty() ? local : target_.user, terminal, kTerminalSpeed));

@@ -94,8 +94,9 @@ void TelnetCodec::report_window(std::string& replies) {
   replies += std::string{char(kIac), char(kSe)};
 }
 
-std::string TelnetCodec::window_change() {
+std::string TelnetCodec::later_reports() {
   std::string report;
+  if (type_pending_) answer_terminal_type(report);
   if (us_[kNaws] == State::kYes && window_rows() != reported_rows_) report_window(report);
   return report;
 }
@@ -114,7 +115,19 @@ void TelnetCodec::subnegotiation_end(std::string& replies) {
   if (sub_length_ < 2 || sub_option_ != kTtype || sub_first_ != kTtypeSend ||
       us_[kTtype] != State::kYes)
     return;
-  std::string name = pc::server_terminal_type();
+  answer_terminal_type(replies);
+}
+
+void TelnetCodec::answer_terminal_type(std::string& replies) {
+  // The server may have taken its request back meanwhile.
+  if (us_[kTtype] != State::kYes) {
+    type_pending_ = false;
+    return;
+  }
+  const char* type = pc::server_terminal_type();
+  type_pending_ = !type;
+  if (type_pending_) return;
+  std::string name = type;
   name.resize(std::min<size_t>(name.size(), pc::kServerTerminalTypeMax));
   replies += std::string{char(kIac), char(kSb), char(kTtype), char(kTtypeIs)};
   for (const char c : name)

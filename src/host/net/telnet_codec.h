@@ -36,9 +36,10 @@ class TelnetCodec {
   size_t encode(const uint8_t* data, size_t count, uint8_t* wire, size_t wire_room,
                 size_t* wire_count) const;
 
-  // The window size report when the server asked for it and the rows
-  // changed since the last one (a row-mode change); empty otherwise.
-  std::string window_change();
+  // What is told later: the terminal type asked before the program knew it,
+  // once it does, and the window size when the server asked for it and the
+  // rows changed since the last report (a row-mode change); empty otherwise.
+  std::string later_reports();
 
   bool sending_binary() const { return us_[telnet::kBinary] == State::kYes; }
   bool receiving_binary() const { return him_[telnet::kBinary] == State::kYes; }
@@ -46,13 +47,14 @@ class TelnetCodec {
   // per wire byte it used, and kMaxReportBytes more: a terminal type or
   // window report may answer the last byte of a request alone.
   static constexpr size_t kMaxReplyPerByte = 3;
-  static constexpr size_t kMaxReportBytes = 32;
+  static constexpr size_t kMaxReportBytes = 48;
 
  private:
   enum class State : uint8_t { kNo, kYes, kWantNo, kWantYes };
   void negotiate(uint8_t verb, uint8_t option, std::string& replies);
   void subnegotiation_byte(uint8_t byte);
   void subnegotiation_end(std::string& replies);
+  void answer_terminal_type(std::string& replies);
   void report_window(std::string& replies);
   static bool we_accept_for_us(uint8_t option);
   static bool we_accept_for_him(uint8_t option);
@@ -66,7 +68,8 @@ class TelnetCodec {
   // rest is not kept.
   uint8_t sub_option_ = 0, sub_first_ = 0;
   uint8_t sub_length_ = 0;
-  int reported_rows_ = 0;  // 0: no report sent yet
+  int reported_rows_ = 0;      // 0: no report sent yet
+  bool type_pending_ = false;  // asked while the program did not know it
 };
 
 }  // namespace host
