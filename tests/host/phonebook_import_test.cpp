@@ -90,6 +90,30 @@ TEST(PhonebookImport, GeneratedListIsAddedOnceAndTheUsersLinesStay) {
   EXPECT_EQ(again.book, first.book);
 }
 
+// Lists as editors on other systems save them: a byte-order mark before
+// the first section, CR LF line ends, keys indented by tabs; and an IPv6
+// Address, which the list gives without brackets.
+TEST(PhonebookImport, ListsSavedElsewhereKeepEveryEntry) {
+  struct Case {
+    std::string list, target;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF[Vertrauen]\r\n\tConnectionType=Telnet\r\n\tAddress=vert.synchro.net\r\n"
+       "\tPort=23\r\n\tComment=\r\n",
+       "vert.synchro.net:23"},
+      {"[Six]\n\tAddress=2001:db8::1\n\tPort=2323\n", "[2001:db8::1]:2323"},
+      {"[Six ssh]\nConnectionType=SSH\nAddress=::1\nUsername=jo\n", "ssh:jo@[::1]:22"},
+      {"[Six déjà]\nAddress=[::1]\nPort=23\n", "[::1]:23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    const DialingList list = parse_dialing_list(c.list);
+    EXPECT_EQ(list.unusable, 0u);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].target, c.target);
+  }
+}
+
 TEST(PhonebookImport, TheFileIsWrittenWholeAndTheCountsSaid) {
   char folder[] = "/tmp/zoka-import-XXXXXX";
   ASSERT_TRUE(mkdtemp(folder));

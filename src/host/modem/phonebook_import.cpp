@@ -77,7 +77,10 @@ bool entry_of(const Section& s, ListedEntry& entry) {
     if (s.port.size() > 5 || !std::all_of(s.port.begin(), s.port.end(), ::isdigit)) return false;
     port = static_cast<unsigned>(std::stoul(s.port));
   }
-  const auto address = parse_net_address(s.address + ":" + std::to_string(port), default_port);
+  // An IPv6 address comes as it is, without the brackets a port needs.
+  const bool bare_v6 = s.address.find(':') != s.address.rfind(':') && s.address[0] != '[';
+  const std::string host = bare_v6 ? "[" + s.address + "]" : s.address;
+  const auto address = parse_net_address(host + ":" + std::to_string(port), default_port);
   if (!address || address->host.find_first_of(" \t|#,") != std::string::npos) return false;
   std::string user;
   if (takes_user && !s.user.empty()) {
@@ -100,6 +103,10 @@ DialingList parse_dialing_list(std::string_view text) {
   DialingList list;
   bool in_section = false;
   Section section;
+  // Editors on other systems may begin the file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   auto finish = [&] {
     if (!in_section) return;
     ListedEntry entry;
