@@ -22,10 +22,12 @@ const pc::LineBackend* own_call_line() {
 void show_line(const std::string& text) {
   for (const char c : "\r\n" + text + "\r\n") {
     const auto byte = static_cast<uint8_t>(c);
-    if (session_state.emulation == Emulation::kVideotex)
-      videotex_show_char(byte);
-    else
+    if (session_state.emulation != Emulation::kVideotex)
       screen_sink(byte);
+    else if (byte == '\n')
+      videotex_start_line();
+    else if (byte != '\r')
+      videotex_show_char(byte);
   }
 }
 

@@ -126,6 +126,11 @@ void record_separator() {
 
 }  // namespace
 
+void videotex_start_line() {
+  videotex_move_to(0, videotex_cursor().row);
+  line_feed();
+}
+
 void videotex_receive(uint8_t byte) {
   if (videotex.pending != VideotexPending::kNone) {
     videotex_sequence_byte(byte);

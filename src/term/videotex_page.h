@@ -16,6 +16,9 @@ void videotex_clear_page();
 // Writes one character at the cursor as a received one would be (with
 // the sizes, colours and advance rules).
 void videotex_show_char(uint8_t ch);
+// CR LF as received: the start of the next row (in page mode, row 1 after
+// the last).
+void videotex_start_line();
 
 // The emulator back to its start: parser, sizes, colours and page mode;
 // the page cleared.

@@ -62,4 +62,18 @@ TEST(CommandLineCallInTmux, WebSocketGatewayInVideotex) {
   EXPECT_EQ(session.capture().find("AAZOKA"), std::string::npos) << session.capture();
 }
 
+// The server's close is said on the Minitel page in rows of text, not as
+// the CP437 pictures of CR and LF.
+TEST(CommandLineCallInTmux, VideotexPageSaysTheServersCloseInRows) {
+  zoka_test::WsServer server;
+  if (!server.unavailable().empty()) GTEST_SKIP() << server.unavailable();
+  TmuxSession session(zoka_test::zoka_binary() + " --videotex " + server.base_url() + "/page");
+  ASSERT_TRUE(session.wait_for("CONNEXION FERMEE PAR LE SERVEUR")) << session.capture();
+  const std::string screen = session.capture();
+  EXPECT_EQ(screen.find("\u266A"), std::string::npos) << screen;  // CR's glyph
+  EXPECT_EQ(screen.find("\u25D9"), std::string::npos) << screen;  // LF's glyph
+  // "fin", the last the server sent, stays on a row of its own before it.
+  EXPECT_EQ(screen.find("finCONNEXION"), std::string::npos) << screen;
+}
+
 }  // namespace
