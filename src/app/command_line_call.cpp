@@ -1,6 +1,7 @@
 #include "app/command_line_call.h"
 
 #include <array>
+#include <cctype>
 #include <string_view>
 
 #include "host/net/net_address.h"
@@ -18,8 +19,21 @@ constexpr std::array<EmulationOption, 4> kEmulationOptions = {{
     {"--qnx", 3},
 }};
 
+// The scheme of an address is read in any case ("TELNET://").
 bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+// SCHEME://...: a word that names an address of some kind.
+bool has_scheme(std::string_view word) {
+  const size_t end = word.find("://");
+  if (end == word.npos || end == 0) return false;
+  for (const char c : word.substr(0, end))
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 
 // HOST:PORT with a port of digits: a bare word without one (or with a
@@ -52,7 +66,13 @@ std::string line_value_of(std::string_view word, std::string& error) {
     }
     return std::string(scheme.line_kind) + std::string(rest);
   }
-  if (starts_with(word, "ws://") || starts_with(word, "wss://")) return std::string(word);
+  for (const std::string_view scheme : {"ws://", "wss://"})
+    if (starts_with(word, scheme))
+      return std::string(scheme) + std::string(word.substr(scheme.size()));
+  if (has_scheme(word)) {
+    error = "adresse d'un genre inconnu (telnet://, ssh://, rlogin://, ws://, wss://)";
+    return "";
+  }
   if (is_bare_address(word)) {
     if (!host::parse_net_address(word)) {
       error = "ce n'est pas une adresse (HÔTE:PORT)";

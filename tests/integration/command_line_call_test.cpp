@@ -25,6 +25,10 @@ TEST(CommandLineCall, AddressesAndEmulationsAreTakenOthersKeepTheirMeaning) {
       {{"bbs.example.org:2323"}, -1, "telnet:bbs.example.org:2323", {}},
       {{"[::1]:2323"}, -1, "telnet:[::1]:2323", {}},
       {{"ssh://jo@host:2222"}, -1, "ssh:jo@host:2222", {}},
+      // A scheme in capitals is the same scheme.
+      {{"TELNET://bbs.example.org:23"}, -1, "telnet:bbs.example.org:23", {}},
+      {{"Ssh://jo@host"}, -1, "ssh:jo@host", {}},
+      {{"WSS://minitel.example.org/ws"}, -1, "wss://minitel.example.org/ws", {}},
       {{"rlogin://jo@host"}, -1, "rlogin:jo@host", {}},
       {{"--videotex", "wss://minitel.example.org/ws"}, 2, "wss://minitel.example.org/ws", {}},
       {{"ws://127.0.0.1:8080/", "--qnx"}, 3, "ws://127.0.0.1:8080/", {}},
@@ -45,6 +49,10 @@ TEST(CommandLineCall, AddressesAndEmulationsAreTakenOthersKeepTheirMeaning) {
       {{"telnet://host/path"}, -1, "", {}, true},
       {{"bad host:23"}, -1, "", {}, true},
       {{"a:1", "b:2"}, -1, "", {}, true},
+      // An address of a kind the program does not call is not a word to
+      // keep.
+      {{"http://bbs.example.org"}, -1, "", {}, true},
+      {{"--videotex", "minitel://3615"}, -1, "", {}, true},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words{"zoka"};
