@@ -105,7 +105,13 @@ int main(int raw_argc, char** raw_argv) {
   const int argc = static_cast<int>(words.size());
   char** argv = word_pointers.data();
 
-  if (argc == 3 && std::string_view(argv[1]) == "--import-phonebook") {
+  if (argc >= 2 && std::string_view(argv[1]) == "--import-phonebook") {
+    if (argc != 3) {
+      print_error(
+          "zoka: --import-phonebook : il faut le fichier de la liste, un seul "
+          "(zoka --import-phonebook FICHIER)");
+      return 2;
+    }
     std::string message;
     const bool imported = host::import_phonebook_file(argv[2], message);
     print_error(message);

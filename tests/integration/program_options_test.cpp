@@ -110,6 +110,27 @@ TEST(ProgramOptions, ImportPhonebookAddsTheListAndSaysHowMany) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The option without its file, with two, or given what is no list file:
+// each says what is wrong, none is called an unknown option.
+TEST(ProgramOptions, ImportPhonebookMisusesAreNamed) {
+  const struct {
+    std::string words;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"--import-phonebook", 2, "zoka: --import-phonebook : il faut le fichier de la liste"},
+      {"--import-phonebook a.ini b.ini", 2, "zoka: --import-phonebook : il faut le fichier"},
+      {"--import-phonebook /tmp", 1, "zoka: /tmp : c'est un dossier"},
+      {"--import-phonebook /dev/null", 1, "zoka: /dev/null : ce n'est pas un fichier ordinaire"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_program(c.words);
+    EXPECT_EQ(run.status, c.status) << c.words;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.words << ": " << run.out;
+    EXPECT_EQ(run.out.find("option inconnue"), std::string::npos) << run.out;
+  }
+}
+
 TEST(ProgramOptions, VersionNamesTheVersionText) {
   const ProgramRun run = run_program("--version");
   EXPECT_EQ(run.status, 0);

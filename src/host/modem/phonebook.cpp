@@ -86,8 +86,9 @@ std::optional<std::string> read_regular_file(const std::string& path, size_t mos
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> text;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (stated && S_ISREG(st.st_mode)) {
     text.emplace(most, '\0');
     size_t filled = 0;
     while (filled < text->size()) {
@@ -98,7 +99,7 @@ std::optional<std::string> read_regular_file(const std::string& path, size_t mos
     }
     text->resize(filled);
   } else {
-    errno = ENODEV;
+    errno = stated && S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
   }
   ::close(fd);
   return text;

@@ -227,7 +227,9 @@ bool import_phonebook_file(const std::string& list_path, std::string& message) {
   std::string error;
   const std::optional<std::string> text = read_regular_file(list_path, kMaxListBytes);
   if (!text) {
-    message = "zoka: " + list_path + " : " + system_error_text(errno);
+    // A device, a pipe: not the file of a list.
+    message = "zoka: " + list_path + " : " +
+              (errno == ENODEV ? "ce n'est pas un fichier ordinaire" : system_error_text(errno));
     return false;
   }
   const DialingList list = parse_dialing_list(*text);
