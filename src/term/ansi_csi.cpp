@@ -120,14 +120,14 @@ void status_report(int final_index) {
   }
 }
 
-void select_graphic_rendition(int count) {
+}  // namespace
+
+void ansi_select_graphic_rendition(int count) {
   uint8_t attr = screen_state.text_attr;
   const int codes = count == 0 ? 1 : count;
   for (int i = 0; i < codes; ++i) attr = ansi_sgr(attr, ansi_state.params[i]);
   screen_state.text_attr = attr;
 }
-
-}  // namespace
 
 void ansi_execute_sequence(int final_index, int count) {
   AnsiState& a = ansi_state;
@@ -141,7 +141,7 @@ void ansi_execute_sequence(int final_index, int count) {
   }
   // Colour changes are most of the sequences of art: straight to them.
   if (a.sequence[final_index] == 'm') {
-    select_graphic_rendition(count);
+    ansi_select_graphic_rendition(count);
     return;
   }
   const int p1 = a.params[0];

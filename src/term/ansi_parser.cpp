@@ -297,7 +297,13 @@ size_t show_text_run(const uint8_t* bytes, size_t count) {
     insert_text(bytes, glyphs, n);
   else
     put_glyphs_inside_row(glyphs, static_cast<unsigned>(n));
-  backlog_store_run(glyphs, n);
+  // Most runs of art are a glyph or two between colour changes: those go
+  // into the back-log without a copy call.
+  if (n <= 2) {
+    for (size_t i = 0; i < n; ++i) backlog_store(glyphs[i]);
+  } else {
+    backlog_store_run(glyphs, n);
+  }
   return n;
 }
 
@@ -353,8 +359,16 @@ size_t run_plain_sequence(const uint8_t* bytes, size_t count) {
   a.param_intermediate = 0;
   a.parser_state = 0;
   if (log_state == 1) log_bytes(bytes, pos + 1);
-  const int final_index = static_cast<int>(pos);
-  ansi_execute_sequence(final_index, ansi_sequence_params(final_index));
+  // The count as ansi_sequence_params gives it, from the values at hand.
+  params[fields] = value;
+  const int params_count =
+      fields == 4 ? 4 : fields + (digits || (fields > 0 && digits_before) ? 1 : 0);
+  // Colour changes, most of the sequences of art, without the dispatch
+  // (no intermediate byte here: the final byte alone names the sequence).
+  if (bytes[pos] == 'm')
+    ansi_select_graphic_rendition(params_count);
+  else
+    ansi_execute_sequence(static_cast<int>(pos), params_count);
   return pos + 1;
 }
 

@@ -105,6 +105,9 @@ bool ansi_escape_byte(uint8_t byte);
 
 // One SGR code applied to an attribute.
 uint8_t ansi_sgr(uint8_t attr, int code);
+// CSI ... m: the `count` codes of ansi_state.params (none is code 0)
+// applied to the text attribute.
+void ansi_select_graphic_rendition(int count);
 
 // The code-page-437 glyph of a byte 0x60-0x7E in the DEC graphics set.
 uint8_t dec_graphics_glyph(uint8_t byte);
