@@ -87,6 +87,9 @@ bool run_command(KeyCode key) {
       toggle_v23_inversion();
       effect_open();
       return true;
+    case kKeyAltO:
+      switch_recording_key();
+      return true;
     case kKeyAltP:
       line_parameters_dialog();
       return true;

@@ -13,6 +13,7 @@ constexpr KeyCode kKeyAltR = 1019;
 constexpr KeyCode kKeyAltT = 1020;
 constexpr KeyCode kKeyAltU = 1022;
 constexpr KeyCode kKeyAltI = 1023;
+constexpr KeyCode kKeyAltO = 1024;
 constexpr KeyCode kKeyAltP = 1025;
 constexpr KeyCode kKeyAltA = 1030;
 constexpr KeyCode kKeyAltS = 1031;

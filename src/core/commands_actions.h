@@ -30,6 +30,10 @@ void call_line_again();
 // ALT-= in ANSI: DoorWay mode on.
 void enter_doorway_mode();
 
+// ALT-O: the session recording (an asciinema file of what the host
+// terminal shows) started or stopped, and said for a moment.
+void switch_recording_key();
+
 // ALT-P: the session's port, speed and character format, changed without
 // touching the settings record.
 void line_parameters_dialog();

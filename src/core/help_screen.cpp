@@ -24,6 +24,13 @@ constexpr uint8_t kHeadingAttr = 0x1E;
 constexpr uint8_t kPromptAttr = 0x97;
 constexpr KeyCode kRightButtonKey = 0;
 constexpr size_t kAttachWidth = 74;
+// The session recording key, under the fourth group. The password line
+// keeps its row when there is one, and the key then takes the free row
+// below the prompt, where a pseudo-terminal's path leaves it room.
+constexpr char kRecordingEntry[] = "ALT-O:Enregistre la session";
+constexpr uint8_t kRecordingRow = 21;
+constexpr uint8_t kRecordingRowBelowPrompt = 23;
+constexpr size_t kAttachWidthBesideRecording = 31;
 
 struct HelpGroup {
   uint8_t col;
@@ -146,7 +153,8 @@ void draw_attach_path() {
   std::string text = " Pseudo-terminal : " + backend->attach_path();
   if (!backend->attach_link().empty()) text += " (lien " + backend->attach_link() + ")";
   text = pc::utf8_to_cp437(text + " ");
-  if (text.size() > kAttachWidth) text.resize(kAttachWidth);
+  const size_t width = companion_path[0] != '\0' ? kAttachWidthBesideRecording : kAttachWidth;
+  if (text.size() > width) text.resize(width);
   put_text_at(3, 23, text.c_str(), kFrameAttr);
 }
 
@@ -176,7 +184,10 @@ void draw_help_page() {
   put_text_at(20, 2, (" " + rule(39) + " ").c_str(), kHeadingAttr);
   for (const HelpGroup& group : kGroups) draw_group(group);
   draw_side_column();
-  if (companion_path[0] != '\0') put_text_at(35, 21, "CNTRL-SPACE: Mot de Passe", kFrameAttr);
+  const bool password_line = companion_path[0] != '\0';
+  if (password_line) put_text_at(35, 21, "CNTRL-SPACE: Mot de Passe", kFrameAttr);
+  put_text_at(35, password_line ? kRecordingRowBelowPrompt : kRecordingRow, kRecordingEntry,
+              kFrameAttr);
   put_text_at(35, 22, "- Appuyez sur une touche -", kPromptAttr);
   draw_attach_path();
 }

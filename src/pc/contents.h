@@ -5,13 +5,14 @@
 #pragma once
 
 // Where the PC meets the host
-#include "pc/clipboard.h"      // text offered to the host's clipboard
-#include "pc/host_window.h"    // window rows, the row that gives way, what a server is told
-#include "pc/line_backend.h"   // the wire behind a UART (device, modem, socket, pty...)
-#include "pc/line_question.h"  // a question a line asks during a call
-#include "pc/local_clock.h"    // local time of day in microsecond steps
-#include "pc/machine.h"        // the clock and the service points of host events
-#include "pc/printer.h"        // the printer behind the DOS printer handle
+#include "pc/clipboard.h"          // text offered to the host's clipboard
+#include "pc/host_window.h"        // window rows, the row that gives way, what a server is told
+#include "pc/line_backend.h"       // the wire behind a UART (device, modem, socket, pty...)
+#include "pc/line_question.h"      // a question a line asks during a call
+#include "pc/local_clock.h"        // local time of day in microsecond steps
+#include "pc/machine.h"            // the clock and the service points of host events
+#include "pc/printer.h"            // the printer behind the DOS printer handle
+#include "pc/session_recording.h"  // the key's switch of the host's session recording
 
 // The board
 #include "pc/bios_data.h"  // BIOS data area fields

@@ -1,12 +1,14 @@
 // The points where the host plugs into the emulated PC, each a registration
 // the host makes at start: the printer behind the DOS printer handle
 // (printer.h), the clipboard's writer (clipboard.h), the terminal type a
-// server is told (host_window.h) and the runner of DOS child programs
-// (dos_program.h).
+// server is told (host_window.h), the runner of DOS child programs
+// (dos_program.h) and the switch of the session recording
+// (session_recording.h).
 #include "pc/clipboard.h"
 #include "pc/dos_program.h"
 #include "pc/host_window.h"
 #include "pc/printer.h"
+#include "pc/session_recording.h"
 
 namespace pc {
 namespace {
@@ -15,6 +17,7 @@ PrinterDevice* g_printer = nullptr;
 void (*clipboard_writer)(std::string_view) = nullptr;
 const char* (*type_source)() = nullptr;
 ChildRunner g_runner = nullptr;
+RecordingSwitch recording_switch = nullptr;
 
 }  // namespace
 
@@ -50,6 +53,15 @@ ChildRun dos_run_interpreter(const char* interpreter, const char* command, const
                              const char* wait_prompt) {
   if (g_runner == nullptr) return {};
   return g_runner(interpreter, command, notice, wait_prompt);
+}
+
+void set_recording_switch(RecordingSwitch new_switch) {
+  recording_switch = new_switch;
+}
+
+RecordingChange switch_session_recording() {
+  if (recording_switch == nullptr) return {};
+  return recording_switch();
 }
 
 }  // namespace pc

@@ -81,8 +81,10 @@ TEST_F(HelpScreen, PageLayout) {
   EXPECT_EQ(h->char_at(79, 12), 0xDB);
   EXPECT_EQ(h->char_at(40, 24), 0xDC);
   EXPECT_EQ(h->attr_at(79, 24), 0x17);
-  // Without a companion module there is no password line.
-  EXPECT_EQ(cells(35, 21, 25), std::string(25, ' '));
+  // Without a companion module there is no password line: the recording
+  // key has the row under the fourth group.
+  EXPECT_EQ(cells(35, 21, 27), "ALT-O:Enregistre la session");
+  EXPECT_EQ(cells(35, 23, 27), std::string(27, ' '));
   EXPECT_TRUE(pc::video_state().cursor_start & 0x20);  // cursor hidden
 }
 
@@ -94,7 +96,8 @@ TEST_F(HelpScreen, PasswordLineOnlyWithACompanionModuleFile) {
   find_companion_module();  // as start-up looks for it beside the program
   ASSERT_NE(companion_path[0], '\0');
   open_help();
-  EXPECT_EQ(cells(35, 21, 25), "CNTRL-SPACE: Mot de Passe");
+  EXPECT_EQ(cells(35, 21, 27), "CNTRL-SPACE: Mot de Passe  ");
+  EXPECT_EQ(cells(35, 23, 27), "ALT-O:Enregistre la session");
 }
 
 TEST_F(HelpScreen, ACommandKeyOnThePageRunsAtOnce) {

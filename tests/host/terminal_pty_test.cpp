@@ -24,6 +24,7 @@
 #include "pc/host_window.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+#include "pty_window.h"
 #include "terminal_vterm.h"
 
 namespace {
@@ -88,13 +89,7 @@ class FrontendOnPty : public ::testing::Test {
     return at == std::string::npos ? all : all.substr(0, at);
   }
 
-  void resize(int cols, int rows) {
-    struct winsize size = {static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0,
-                           0};
-    ioctl(master_, TIOCSWINSZ, &size);
-    raise(SIGWINCH);  // the test process is not the terminal's foreground job
-    loop_->run_once(loop_->now_us());
-  }
+  void resize(int cols, int rows) { zoka_test::resize_pty_window(master_, *loop_, cols, rows); }
 
   int master_ = -1;
   int slave_ = -1;

@@ -9,10 +9,14 @@
 // screen.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/event_loop.h"
+#include "host/terminal/cast_file.h"
+#include "host/terminal/cast_writer.h"
 #include "host/terminal/colours.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/mosaic_glyphs.h"
@@ -28,6 +32,13 @@ class TerminalFrontend {
     uint64_t frame_interval_us = 1'000'000 / 60;
     ColourDepth depth = colour_depth_from_environment();
     bool sextants = sextants_from_environment();
+    // A recording of the session from the start (ZOKA_CAST): the file
+    // wanted, a numbered name beside it when that one is taken.
+    std::string cast_path = cast_path_from_environment();
+    // Where recordings started by the key go; empty: the current folder
+    // at start.
+    std::string cast_folder;
+    size_t cast_capacity = CastWriter::kDefaultCapacity;
   };
 
   TerminalFrontend(EventLoop& loop, Options options);
@@ -60,8 +71,24 @@ class TerminalFrontend {
   // screen is the program's.
   void offer_clipboard(std::string_view cp437_text);
 
+  // Session recording (asciinema v2): what is written to the host
+  // terminal from here on, with its timing and the window's changes. The
+  // program's key switches it through pc/session_recording.h.
+  // `wanted` empty: a new name of its own in the recordings' folder.
+  bool start_recording(const std::string& wanted, std::string& path, std::string& error);
+  // The same on a descriptor already open (a file, or a pipe to a program
+  // that streams the session), which the recording then owns.
+  void record_to(int fd, const std::string& name);
+  bool recording_in_gap() const { return cast_ && cast_->in_gap(); }
+  // Stops the recording; false (with `error`) when it lost output or could
+  // not be written whole.
+  bool stop_recording(std::string& error);
+  bool recording() const { return cast_ != nullptr; }
+  const std::string& recording_path() const { return cast_file_; }
+
  private:
   uint64_t before_poll(uint64_t now_us);
+  uint64_t draw_when_due(uint64_t now_us);
   void take_screen();
   void draw();
   void on_input(short revents);
@@ -70,6 +97,11 @@ class TerminalFrontend {
   void on_signals();
   void read_host_size();
   void emit(const std::string& bytes);
+  // While recording: the next deadline to look whether a gap has closed.
+  uint64_t recording_deadline(uint64_t now_us);
+  // At stop: the recordings given the time to reach the disk, and where
+  // the running one went said on stderr.
+  void close_recordings_at_exit();
 
   EventLoop& loop_;
   Options options_;
@@ -88,6 +120,10 @@ class TerminalFrontend {
   EventLoop::Id decoder_timer_ = 0;
   uint64_t decoder_timer_at_ = kNoDeadline;
   std::string out_;
+  std::unique_ptr<CastWriter> cast_;
+  std::vector<std::unique_ptr<CastWriter>> cast_finishing_;  // stopped, still writing
+  std::string cast_file_;
+  std::string cast_folder_;
   void (*host_stdout_writer_)(const char*) = nullptr;  // given back at stop
 };
 
