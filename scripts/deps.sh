@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev                         # unit tests
   libasound2-dev libsdl2-dev                        # speaker sound output (SDL where ALSA fails)
   lrzsz socat tmux sox                              # real peers and e2e tests
+  asciinema                                         # plays session recordings back in a test
   libvterm-dev                                      # reference for the ANSI benchmark
   libssh-dev libssh-gcrypt-4 openssh-server         # ssh: lines (headers, gcrypt flavour); a real sshd
   libwslay-dev nettle-dev libssl-dev python3-websockets openssl  # ws:// lines; a real server for their tests

@@ -34,7 +34,8 @@ std::string usage_text() {
                                 au format de SyncTERM (Telnet, SSH, RLogin, Raw), sans doublon
   zoka --help | --version
 
-Touches : ALT-Z aide, ALT-S configuration, ALT-X fin.
+Touches : ALT-Z aide, ALT-S configuration, ALT-X fin,
+          ALT-O enregistre la session (ou l'arrête).
 
 Ports série : ZOKA_COM1 à ZOKA_COM4 choisissent ce qui est branché sur chaque port
   modem (par défaut)            modem Hayes intégré ; ATD hôte[:port] ou un numéro
@@ -68,6 +69,8 @@ Environnement :
                                 défaut, utf-8 sur ssh:), utf-8, iso-8859-1,
                                 iso-8859-15 ; pour une seule ligne : VALEUR#utf-8
   ZOKA_SSH_ACCEPT=SHA256:...    accepte une fois la clé d'hôte SSH de cette empreinte
+  ZOKA_CAST=séance.cast         enregistre la session (format asciinema v2) ;
+                                un nom déjà pris reçoit un numéro (séance-1.cast)
   ZOKA_WAV=fichier.wav          enregistre ce que joue le haut-parleur
   ZOKA_AUDIO=off                haut-parleur muet
   ZOKA_PRINTER=écran.png        où imprime ImprEcran (Maj-F12) : image .ans, .png

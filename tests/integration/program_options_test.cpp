@@ -47,29 +47,12 @@ ProgramRun run_in_terminal(const std::string& command, const std::string& enviro
 TEST(ProgramOptions, HelpNamesTheVariablesBackendsAndCommandLines) {
   const ProgramRun run = run_program("--help");
   EXPECT_EQ(run.status, 0);
-  for (const char* word : {"ZOKA_COM1",
-                           "ZOKA=MONO",
-                           "COMSPEC",
-                           "telnet:",
-                           "exec:",
-                           "pty",
-                           "modem",
-                           "SEND XMODEM",
-                           "-N VITESSE FORMAT",
-                           "telnet://",
-                           "ssh://",
-                           "rlogin://",
-                           "HÔTE:PORT",
-                           "--videotex",
-                           "--ansi",
-                           "--tty",
-                           "--qnx",
-                           "kxtel",
-                           "minitel",
-                           "none",
-                           "listen:",
-                           "ALT-G",
-                           ".config/zoka/settings"})
+  for (const char* word :
+       {"ZOKA_COM1", "ZOKA=MONO", "COMSPEC",     "telnet:",           "exec:",
+        "pty",       "modem",     "SEND XMODEM", "-N VITESSE FORMAT", "telnet://",
+        "ssh://",    "rlogin://", "HÔTE:PORT",   "--videotex",        "--ansi",
+        "--tty",     "--qnx",     "kxtel",       "minitel",           "none",
+        "listen:",   "ALT-G",     "ALT-O",       "ZOKA_CAST",         ".config/zoka/settings"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
 }
 

@@ -69,6 +69,10 @@ void TmuxSession::press(const std::string& key_name) {
   tmux("send-keys -t main " + key_name);
 }
 
+void TmuxSession::resize(int cols, int rows) {
+  tmux("resize-window -t main -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+}
+
 std::string TmuxSession::capture() const {
   return tmux("capture-pane -p -t main");
 }

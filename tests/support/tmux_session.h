@@ -22,6 +22,8 @@ class TmuxSession {
   // tmux send-keys: literal text, or key names such as "Enter", "M-z".
   void type(const std::string& text);
   void press(const std::string& key_name);
+  // The window changed as a user drags it.
+  void resize(int cols, int rows);
 
   // The visible pane as text lines (UTF-8).
   std::string capture() const;
