@@ -40,9 +40,15 @@ TEST_F(UartSpeed, TheDivisorGivesTheLinesSpeed) {
     uint16_t divisor;
     uint32_t baud;
   } cases[] = {
-      {1536, 75},       {96, 1200},       {12, 9600},  {2, 57600}, {1, 115200},
-      {0x8002, 230400}, {0x8001, 460800}, {0x8003, 3},  // bit 15 with another value keeps its plain
-                                                        // meaning
+      {1536, 75},
+      {96, 1200},
+      {12, 9600},
+      {2, 57600},
+      {1, 115200},
+      {0x8002, 230400},
+      {0x8001, 460800},
+      {0x8003, 3},  // bit 15 with another value keeps its plain
+                    // meaning
       {0xFFFF, 1},
   };
   for (const auto& c : cases) {
