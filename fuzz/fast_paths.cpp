@@ -17,6 +17,7 @@
 #include "capture/log_file.h"
 #include "core/status_line.h"
 #include "fuzz_terminal.h"
+#include "pc/uart.h"
 #include "pc/video.h"
 #include "screen/screen.h"
 #include "sound/music.h"
@@ -57,6 +58,8 @@ void reset_terminal(uint8_t flags, bool ansi) {
   backlog_init();
   port_flush_rx(1);
   port_flush_tx(1);
+  // A pace the last input set would hold this one's bytes back.
+  pc::uart(1).set_receive_pace(0);
   sent.clear();
 }
 
@@ -78,6 +81,9 @@ std::string run_terminal(uint8_t flags, bool ansi, const uint8_t* data, size_t s
   line.set_chunk(chunk);
   line.load(data, size);
   for (size_t step = 0; step < 4 * size + 64; ++step) {
+    // A paced line (CSI * r) holds its bytes until they are due: let that
+    // time pass, as the program's wait for the line would.
+    if (uint64_t due = 0; !port_rx_ready(1) && pc::uarts_paced_byte_due(due)) host.pump(due);
     pc::pump_now();
     if (line.drained() && !port_rx_ready(1)) break;
     terminal_step();
@@ -91,6 +97,7 @@ std::string run_terminal(uint8_t flags, bool ansi, const uint8_t* data, size_t s
 std::string run_driver(uint8_t flags, const uint8_t* data, size_t size, bool blocks) {
   port_flush_rx(1);
   port_flush_tx(1);
+  pc::uart(1).set_receive_pace(0);
   sent.clear();
   line.set_chunk(SIZE_MAX);
   line.load(data, size);
