@@ -32,6 +32,7 @@ TEST(LineCharsets, ReceivedTextBecomesTheNearestGlyph) {
       {LineCharset::kUtf8, "\xE2\x94\x80\xE2\x95\x94\xE2\x96\x88\xE2\x86\x92", "\xC4\xC9\xDB\x1A"},
       {LineCharset::kUtf8, "\xC3\x80\xC3\x95\xE2\x80\x99\xE2\x94\x8F", "AO'\xDA"},  // near ones
       {LineCharset::kUtf8, "\xE2\x80\xA2", "\xF9"},     // the bullet's glyph would ring the bell
+      {LineCharset::kUtf8, "\xE2\x97\x8F", "\xF9"},     // so would the black circle's
       {LineCharset::kUtf8, "\xF0\x9F\x98\x80!", "?!"},  // no glyph near
       // Broken sequences: one '?' each, and the byte after is read anew.
       {LineCharset::kUtf8, "\xC3(\x1B[m", "?(\x1B[m"},
